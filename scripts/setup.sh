@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package Rondavex needs to build, play and test.
+# Idempotent: only packages that are missing are installed.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake pkg-config git
+  # libraries the game links
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libglew-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # a display for tests and the end-to-end suite
+  xvfb xauth x11-utils xdotool imagemagick
+  # music: FluidSynth is pulled in by SDL2_mixer; this is the General MIDI soundfont
+  fluid-soundfont-gm
+  # fonts copied into resources/ by the build
+  fonts-lato fonts-comic-neue fonts-ferrite-core
+  # install checks
+  desktop-file-utils appstream
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,35 @@
+#pragma once
+// The one shader program's interface: uniform locations and the attribute
+// indices every drawing subsystem uses to switch its behaviour.
+
+#include <cstdint>
+
+// Attribute locations bound before linking.
+constexpr int attribVertexTangent = 1;
+constexpr int attribVertexVelocity = 4;
+constexpr int attribVertexStartTime = 5;
+
+// Uniform locations, looked up once after linking (-1 until then, which GL ignores).
+namespace uniforms {
+extern int32_t tex0;
+extern int32_t tex1;
+extern int32_t tex2;
+extern int32_t light0Pos;
+extern int32_t lighting;
+extern int32_t shouldTexture;
+extern int32_t bumpmap;
+extern int32_t shouldParticle;
+extern int32_t time;
+extern int32_t shouldModulate;
+extern int32_t isSphere;
+}  // namespace uniforms
+
+// Thin setters over glUniform1iARB / glUniform1fARB for the flags, samplers
+// and floats above. They need a current GL context.
+void setUniformInt(int32_t location, int value);
+void setUniformFloat(int32_t location, float value);
+
+// Builds "shaders/main.vert" + "shaders/main.frag" into the program, binds the
+// attributes, looks up the uniforms and sets their start values; returns the
+// program handle. Needs a current GL context.
+uint32_t buildShaderProgram();
