@@ -1,0 +1,84 @@
+#pragma once
+// TrueType text rendered once into GL textures, and the 2D overlay mode it is
+// drawn in. Every FontManager keeps one font open; any number may exist.
+
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// A rendered text: the text occupies the top-left width x height pixels of a
+// texWidth x texHeight (powers of two) GL texture.
+struct TextTexture {
+    static constexpr uint32_t none = 0xFFFFFFFFu;  // "-1": no texture rendered
+    uint32_t texture = none;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint16_t texWidth = 0;
+    uint16_t texHeight = 0;
+
+    bool exists() const { return texture != none; }
+};
+
+// Frees the GL texture of a rendered text (if any) and marks it as none.
+// Needs a current GL context when a texture exists.
+void deleteTextTexture(TextTexture& text);
+
+// Text textures by text (byte-wise ordering). Entries are never deleted.
+using TextCache = std::map<std::string, TextTexture>;
+
+class FontManager {
+public:
+    // Starts SDL_ttf on first use, registers itself and opens the default font
+    // ("resources/ArialBlack.ttf", size 20, colour (0, 200, 200)). Any failure
+    // prints its message and ends the process with status 1.
+    FontManager();
+    // Opens fontPath at the given size instead of the default font (the
+    // colour stays the default until the owner sets it).
+    FontManager(const char* path, int pointSize);
+    virtual ~FontManager();
+    FontManager(const FontManager&) = delete;
+    FontManager& operator=(const FontManager&) = delete;
+
+    // Stores the size and reopens the font.
+    void setSize(int pointSize);
+    // Stores the path and reopens the font (set size and color first).
+    void setFont(const char* path);
+    // Closes the open font and opens (fontPath, size) again; fatal on failure.
+    void reopen();
+
+    TTF_Font* font = nullptr;
+    const char* fontPath = "resources/ArialBlack.ttf";
+    int32_t size = 20;
+    SDL_Color color{0, 200, 200, 0};
+    int16_t lastX = 0;  // where drawText last drew with this manager
+    int16_t lastY = 0;
+};
+
+// Smallest power of two not below pixels (1 for 0 or 1): the texture size of a
+// rendered text of that many pixels.
+int textureSizeFor(int pixels);
+
+// Renders text with the blended renderer into a new GL texture (always new).
+// Pixels with any colour are fully opaque; pure black ones keep the alpha of
+// the blit. Any SDL failure is fatal (status 1). Needs a current GL context.
+TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color);
+
+// The cached texture of text, rendered with the manager's font and colour the
+// first time the text is asked for.
+TextTexture cachedText(const std::string& text, TextCache& cache, FontManager& manager);
+
+// 2D overlay: pixels of the current viewport, origin at its bottom-left,
+// blending on, depth test off. endOverlay restores the matrices and turns
+// depth test on and blending off.
+void beginOverlay();
+void endOverlay();
+
+// One white textured quad covering (x, y) .. (x + w, y + h) in overlay
+// coordinates, row 0 of the texture at the top. Leaves "lighting" at 0.
+void drawTextureQuad(int16_t x, int16_t y, int16_t w, int16_t h, uint32_t texture);
+
+// Draws a whole text texture with its bottom-left corner at (x, y) in its own
+// overlay; the text's top edge is at y + texHeight.
+void drawText(int16_t x, int16_t y, const TextTexture& text, FontManager& manager);

@@ -1,0 +1,55 @@
+#pragma once
+// The heads-up display: per player a label, life marks and carried-missile
+// marks; in split screen a radar per view; at the end of a match the winner
+// text. Drawn last in every match frame, in the 2D overlay mode.
+
+#include <cstdint>
+#include <vector>
+
+#include "presentation/font_manager.h"
+
+class Hud {
+public:
+    // Opens "resources/ComicSansMS-Bold.ttf" at size 20 in colour
+    // (150, 255, 255); fatal if the font cannot be opened. No GL needed.
+    Hud();
+    ~Hud();
+    Hud(const Hud&) = delete;
+    Hud& operator=(const Hud&) = delete;
+
+    // Lays out the full-window columns for count players (0 clears them).
+    void setup(int count);
+    // Renders "Player <index + 1> Wins!" at size 40 into winnerText, then the
+    // font returns to size 20. Needs a current GL context.
+    void prepareWinnerText(int index);
+    // Frees the winner text's texture, if any (back to the menus).
+    void deleteWinnerText();
+
+    // The HUD of the shared view: the winner text alone once it exists,
+    // otherwise every player's panel in its column.
+    void drawFullWindow();
+    // The HUD drawn in player i's split-screen view: its panel at column 20
+    // and its radar.
+    void drawSplitView(int player);
+    // Label, lives and missiles of a player with the label baseline at y = 80.
+    void drawPlayerPanel(int player, int16_t x);
+
+    // "Player <i + 1>" at (x, y); returns the text's height in pixels.
+    int16_t drawLabel(int player, int16_t x, int16_t y);
+    // One disc per life, centred at (x + 10 + 35 k, y); returns 20.
+    int32_t drawLives(int16_t x, int player, int16_t y);
+    // Up to five missile marks at x + 25 k; returns 15 if any missile is
+    // carried, else 0.
+    int32_t drawMissiles(int player, int16_t x, int16_t y);
+    // Radar of player i: heading up, 120 world units on a 60-pixel radius,
+    // centred 80 pixels in from the right and bottom of the player's view.
+    void drawRadar(int player);
+
+    FontManager textFont;
+    int32_t screenWidth = 1024;
+    int32_t screenHeight = 768;
+    std::vector<int16_t> panelX;  // left edge of each player's column
+    std::vector<int16_t> panelY;  // label baseline of each column: 80
+    TextCache labelCache;
+    TextTexture winnerText;
+};
