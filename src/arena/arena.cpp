@@ -1,0 +1,3 @@
+#include "arena/arena.h"
+
+Arena* theArena = nullptr;

@@ -1,0 +1,88 @@
+#pragma once
+// The playing world of one match, and the background of the menus.
+
+#include <memory>
+#include <vector>
+
+#include "app/gl_handles.h"
+#include "arena/powerup_spot.h"
+#include "math/vertex.h"
+#include "presentation/sky_box.h"
+
+struct Player;
+class Powerup;
+class PhysicsWorld;
+class ParticleEffects;
+class MissileParticleEffects;
+class LevelData;
+
+class Arena {
+public:
+    Arena();
+    ~Arena();
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    // Back to the state of the menus before a level is loaded.
+    void reset();
+    void clearPlayers();
+    void clearPowerups();
+    void addPlayer(int index);
+    void loadLevel(const LevelData& level);
+    // Type 0 missile, 1 big ball, 2 fast ball; other types do nothing.
+    void addSpot(int type, const Vec3& position);
+    void placePowerup(int type);
+    void releaseSpot(const Powerup& powerup);
+    Vec3 lightPosition() const;
+
+    // Missile requests of player `player` (an index into players).
+    void fireMissile(int player, const Vec3& aim);
+    void steerMissile(int player, const Vec3& push);
+    bool flyingMissile(int player, Vec3* position = nullptr, Vec3* velocity = nullptr) const;
+
+    // One step of the match rules.
+    void update();
+    // Restarts the match music (after a pause).
+    void playMatchMusic();
+    // Draws the world for one view (arena_draw.cpp).
+    void draw(int viewPlayer, bool missileView);
+
+    // The spot list and the on-level counter of a powerup type; null for
+    // any other type.
+    std::vector<PowerupSpot>* spotsOf(int type);
+    int* countOf(int type);
+
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::unique_ptr<Powerup>> powerups;
+    DisplayList surfaceList;  // draws the surfaces; empty while none exists
+    std::unique_ptr<PhysicsWorld> world;  // never null
+    SkyBox skyBox;
+    bool matchOver = false;
+    int winner = -1;
+    std::vector<Vertex> lights;
+    double lastFireworkTime = 0.0;  // currentTime of the last firework roll
+    bool victoryMusicStarted = false;
+    bool showShadowVolumes = false;
+    std::vector<std::unique_ptr<ParticleEffects>> effects;
+    std::vector<std::unique_ptr<MissileParticleEffects>> missileTrails;
+    bool tiltEnabled = false;
+    std::vector<PowerupSpot> missileSpots;
+    std::vector<PowerupSpot> bigBallSpots;
+    std::vector<PowerupSpot> fastBallSpots;
+    int missilesOnLevel = 0;
+    int bigBallsOnLevel = 0;
+    int fastBallsOnLevel = 0;
+    float spawnTimer = 0.0f;  // seconds since the last respawn pass
+    bool duelStarted = false;
+
+private:
+    void endOfMatchShow();
+    void launchFirework();
+    void stepPlayer(Player& p);
+    bool overlapsOtherBall(const Player& p, const Vec3& at) const;
+    void respawnPowerups();
+    void collideBalls();
+    void endCheck();
+};
+
+extern Arena* theArena;

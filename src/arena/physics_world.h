@@ -1,0 +1,75 @@
+#pragma once
+// The level's surfaces, gravity, ball-surface contacts and the level tilt.
+
+#include <memory>
+#include <vector>
+
+#include "math/vec3.h"
+
+class Arena;
+class FlatSurface;
+class Sphere;
+
+class PhysicsWorld;
+
+// The periodic tilt: bursts from 4 to 4.5 s of every 4.5 s cycle; first the
+// level rises to 20 degrees about x, then the tilt axis swings about y.
+class TiltController {
+public:
+    double timer = 0.0;       // seconds within the current cycle
+    bool active = false;      // a burst is running
+    Vec3 axis;                // tilt axis of the swing phase
+    float spinAngle = 0.0f;   // degrees the axis has swung about y, [0, 360)
+    float tiltAngle = 0.0f;   // degrees reached by the rising phase, at most 20
+    bool tiltDone = false;    // the rising phase reached 20 degrees
+
+    // Advances by frameTime; `arena` (may be null) supplies the powerups the
+    // tilt carries along.
+    void advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena);
+};
+
+class PhysicsWorld {
+public:
+    static inline const Vec3 gravity = Vec3::raw(0.0, -50.0, 0.0);  // units/s^2
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Replaces the surfaces with working and rest copies of `list`.
+    void setSurfaces(const std::vector<std::unique_ptr<FlatSurface>>& list);
+    // Every working surface gets the grass texture (textures[14]).
+    void applyGrass();
+    // One physics step for the balls of `arena`'s players (tilt first).
+    void step(Arena& arena);
+    // Working surfaces = rest surfaces tilted by `angle` degrees about `axis`
+    // through tiltCenter; the powerups of `arena` (may be null) follow.
+    void applyTilt(float angle, const Vec3& axis, Arena* arena);
+    // Draws every working surface (needs a GL context).
+    void drawSurfaces();
+
+    // Normal of the first surface whose face test `ball` passes (the test may
+    // push the ball out); zero when none.
+    Vec3 supportNormal(Sphere& ball);
+    // True when `point` lies within 1 unit of some surface's plane and inside
+    // its outline.
+    bool missileTouchesSurface(const Vec3& point) const;
+
+    // The contact tests of one ball; each may push the ball out.
+    bool faceTest(const FlatSurface& s, Sphere& b) const;
+    bool edgeTest(const Vec3& a, const Vec3& bEnd, Sphere& b) const;
+    bool cornerTest(const Vec3& v, Sphere& b) const;
+    // Contact along `n`: friction, then the velocity loses its part along n.
+    void respond(const Vec3& n, Sphere& b) const;
+    // Gravity and the contacts of one ball.
+    void stepBall(Sphere& b) const;
+
+    std::vector<std::unique_ptr<FlatSurface>> surfaces;      // working copies
+    std::vector<std::unique_ptr<FlatSurface>> restSurfaces;  // untouched copies, same order
+    Vec3 tiltAxis;
+    Vec3 tiltCenter;
+    float tiltAngle = 0.0f;  // degrees
+    std::unique_ptr<TiltController> tilt;
+    bool changed = true;  // working surfaces changed since the display list was compiled
+};
