@@ -1,0 +1,45 @@
+#pragma once
+// The powerup that turns into a steerable projectile. Model: a cone along
+// local +z, base of radius baseRadius at z = 0 (that is `position`), tip at
+// z = length.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "powerups/powerup.h"
+
+class MissileParticleEffects;
+
+class Missile : public Powerup {
+public:
+    explicit Missile(const Vec3& position);
+    ~Missile() override;
+
+    void reset() override;
+    void pickUp(Player& player) override;
+    void draw() override;
+    void drawShadowVolume() override;
+    void update() override;
+    bool isFinished() override;
+
+    // Launches the missile from the owner's ball along `aim`; nothing if it flies already.
+    void fire(const Vec3& aim);
+    // Bends the flight: velocity = (velocity + s) at speed 40; only while flying.
+    void steer(const Vec3& s);
+
+    std::array<QuadricList, 10> bodyLods;   // cone and body list per detail level
+    std::array<Quadric, 10> diskQuadrics;   // base disk per detail level
+    MissileParticleEffects* trail = nullptr;  // owned by theArena->missileTrails
+    Vec3 velocity;                 // units per second
+    int32_t baseRadius = 1;
+    int32_t length = 3;
+    bool flying = false;
+    bool exploded = false;
+    float spinAngle = 0.0f;        // degrees, the idle tumble
+
+private:
+    void ensureBodyLists();
+    // Holds the trail only when there is no Arena to own it (simulation tests).
+    std::unique_ptr<MissileParticleEffects> ownTrail;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Items that float on fixed spots of a level until a ball rolls into them.
+// Type index: 0 missile, 1 big ball, 2 fast ball, 3 bare powerup (and the
+// answer for a name that matches none).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/gl_handles.h"
+#include "math/vec3.h"
+
+struct Player;
+
+// Names used in level files, in type-index order.
+extern const std::array<std::string, 3> powerupTypeNames;
+
+// Exact (case-sensitive) match against powerupTypeNames; 3 when none matches.
+int powerupTypeByName(const std::string& name);
+
+// Level of detail of a point from the eye of the view being drawn: 0 up to
+// about 52 units (most detailed), 9 from about 273 units.
+int detailIndex(const Vec3& p);
+
+// A quadric and the display list drawn with it (built at the first draw).
+struct QuadricList {
+    Quadric quadric;
+    DisplayList list;
+};
+
+class Powerup {
+public:
+    explicit Powerup(const Vec3& position);
+    Powerup(const Powerup&) = delete;
+    Powerup& operator=(const Powerup&) = delete;
+
+    // Slots in order.
+    virtual ~Powerup();                                  // 0
+    virtual void reset();                                // 1
+    virtual void pickUp(Player& player);                 // 2
+    virtual void draw();                                 // 3
+    virtual void drawShadowVolume();                     // 4
+    virtual void update();                               // 5
+    virtual bool isFinished();                           // 6
+    virtual void placeRotated(float angle, const Vec3& axis);  // 7 (degrees)
+
+    Player* owner = nullptr;   // who picked it up; null while on the level
+    Vec3 home;                 // the spawn spot
+    Vec3 position;             // where it is drawn
+    int32_t typeIndex = 3;
+    float glowPhase = 0.0f;    // 0 red .. 1 blue
+    bool glowRising = true;
+    std::array<QuadricList, 10> glowLods;  // glow sphere per detail level
+
+protected:
+    // Builds the ten glow lists if they do not exist yet (needs a GL context).
+    void ensureGlowLists();
+};
+
+// A new powerup of the type at `position`; null (with a message on standard
+// error) for an unknown type.
+std::unique_ptr<Powerup> createPowerup(int type, const Vec3& position);
