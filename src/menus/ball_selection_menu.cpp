@@ -1,0 +1,97 @@
+#include "menus/ball_selection_menu.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/textures.h"
+#include "menus/level_selection_menu.h"
+#include "menus/menu_state.h"
+#include "menus/num_players_menu.h"
+
+namespace {
+// Texture table indices of the skins: image, normal map (-1 for none).
+struct SkinTextures {
+    int image;
+    int normalMap;
+};
+constexpr SkinTextures skinTable[] = {
+    {1, -1}, {2, -1}, {3, -1}, {4, -1}, {11, -1}, {7, 8}, {9, 10}, {12, 13},
+};
+
+constexpr int32_t rowWidthBase = 1034;  // (1034 - count * 70) / 2 centres the row
+constexpr int32_t buttonPitch = 70;     // pixels from one skin to the next
+constexpr int32_t skinRowY = 180;
+constexpr int32_t backY = 250;
+}  // namespace
+
+std::vector<Skin> BallSelectionMenu::skinList() {
+    std::vector<Skin> list;
+    for (const SkinTextures& t : skinTable) {
+        Skin s;
+        s.texture = static_cast<int32_t>(textures[t.image]);
+        if (t.normalMap >= 0) {
+            s.bumpTexture = static_cast<int32_t>(textures[t.normalMap]);
+            s.hasBumpMap = true;
+        }
+        s.extraFlag = true;
+        for (int c = 0; c < 3; ++c) {
+            s.ambient[c] = 0.5f;
+            s.diffuse[c] = 0.5f;
+            s.specular[c] = 1.0f;
+        }
+        s.ambient[3] = s.diffuse[3] = s.specular[3] = 1.0f;
+        s.shininess = 100.0f;
+        list.push_back(s);
+    }
+    return list;
+}
+
+void BallSelectionMenu::enter() {
+    const std::vector<Skin> list = skinList();
+    skinCount = static_cast<int32_t>(list.size());
+    if (skinCount == 0) {
+        std::fputs("Error: No skins found to let players choose from.", stderr);
+        std::exit(1);
+    }
+    for (int32_t k = 0; k < skinCount; ++k) {
+        auto button = std::make_unique<GLSphereButton>();
+        button->x = (rowWidthBase - skinCount * buttonPitch) / 2 + buttonPitch * k;
+        button->y = skinRowY;
+        button->setSkin(list[k]);
+        buttonsBySkin[list[k].texture] = button.get();
+        buttons.push_back(std::move(button));
+    }
+    addCentredTextButton("Back", backY);
+    headingForCurrentPlayer();
+}
+
+NextMenu BallSelectionMenu::onButton(int32_t index) {
+    const int32_t choices = static_cast<int32_t>(menuState->skins.size());
+    if (index == skinCount) {
+        if (currentPlayer <= 0) return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
+        currentPlayer -= 1;
+        if (currentPlayer < choices) {
+            // Give the previous player's skin back.
+            auto it = buttonsBySkin.find(menuState->skins[currentPlayer].texture);
+            if (it != buttonsBySkin.end()) it->second->enabled = true;
+        }
+        headingForCurrentPlayer();
+        clearSelection();
+        return NextMenu::stayHere();
+    }
+    if (index < 0 || index > skinCount || currentPlayer < 0 || currentPlayer >= choices) return NextMenu::stayHere();
+
+    auto& button = static_cast<GLSphereButton&>(*buttons[index]);
+    menuState->skins[currentPlayer] = button.skin;
+    button.enabled = false;  // no later player can take the same skin
+    currentPlayer += 1;
+    if (currentPlayer == menuState->numPlayers) return NextMenu::moveTo(std::make_unique<LevelSelectionMenu>(menuState));
+    headingForCurrentPlayer();
+    clearSelection();
+    return NextMenu::stayHere();
+}
+
+void BallSelectionMenu::headingForCurrentPlayer() {
+    setHeading("Select Skin for Player " + std::to_string(currentPlayer + 1) + ":");
+}

@@ -1,0 +1,28 @@
+#pragma once
+// One row of ball skins; each player in turn takes one, which is then greyed
+// out for the later players. "Back" undoes the previous player's choice.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "bodies/skin.h"
+#include "menus/gl_sphere_button.h"
+#include "menus/menu.h"
+
+class BallSelectionMenu : public Menu {
+public:
+    BallSelectionMenu(MenuState* state, int32_t firstPlayer) : Menu(state), currentPlayer(firstPlayer) {}
+    void enter() override;
+    NextMenu onButton(int32_t index) override;
+
+    // The eight skins of the texture table, in display order.
+    static std::vector<Skin> skinList();
+
+    int32_t currentPlayer;                              // the player now choosing
+    std::map<int32_t, GLSphereButton*> buttonsBySkin;  // by skin texture name
+    int32_t skinCount = -1;                             // also the index of "Back"
+
+private:
+    void headingForCurrentPlayer();
+};

@@ -1,0 +1,50 @@
+#include "menus/level_selection_menu.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "levels/level_data.h"
+#include "menus/ball_selection_menu.h"
+#include "menus/menu_state.h"
+
+namespace {
+const std::string levelListFile = "levels/levels.txt";
+constexpr int32_t firstButtonY = 180;
+constexpr int32_t backGap = 15;  // extra pixels above "Back"
+}  // namespace
+
+void LevelSelectionMenu::enter() {
+    // Read anew each time, so edits to the list show without a restart.
+    if (!loadLevelList(levelListFile, levels))
+        std::cerr << "Error loading level list from file \"" << levelListFile << "\".\n";
+
+    int32_t y = firstButtonY;
+    for (const LevelListEntry& entry : levels) {
+        const TextButton& b = addCentredTextButton(entry.name, y);
+        y += b.height() + 8;
+    }
+    addCentredTextButton("Back", y + backGap);
+    backIndex = static_cast<int32_t>(levels.size());
+    setHeading("Select Level:");
+}
+
+NextMenu LevelSelectionMenu::onButton(int32_t index) {
+    if (index >= 0 && index < static_cast<int32_t>(levels.size())) {
+        const std::string& file = levels[index].file;
+        auto level = std::make_unique<LevelData>();
+        if (!level->load(file)) return NextMenu::stayHere();  // the parser has reported why
+        // A match places every player on a spawn point of its own.
+        const int32_t spawnPoints = static_cast<int32_t>(level->spawnPoints.size());
+        if (spawnPoints < menuState->numPlayers) {
+            std::cerr << "Level file " << file << " has " << spawnPoints << " spawn points, but "
+                      << menuState->numPlayers << " players need one each.\n";
+            return NextMenu::stayHere();
+        }
+        menuState->selectedLevel = std::move(level);
+        return NextMenu::finish();
+    }
+    if (index == backIndex)
+        return NextMenu::moveTo(std::make_unique<BallSelectionMenu>(menuState, menuState->numPlayers - 1));
+    return NextMenu::stayHere();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A menu screen: its buttons, the highlighted one and a heading. Screens
+// build their buttons in enter() and choose what follows in onButton().
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/button.h"
+#include "menus/text_button.h"
+
+class Menu;
+class MenuState;
+
+// A screen's answer to a click: stay, move on to a new screen, or finish the
+// menus so the match starts.
+struct NextMenu {
+    bool stay = false;
+    std::unique_ptr<Menu> next;  // empty with stay false: the menus are done
+
+    static NextMenu stayHere() { NextMenu n; n.stay = true; return n; }
+    static NextMenu moveTo(std::unique_ptr<Menu> m) { NextMenu n; n.next = std::move(m); return n; }
+    static NextMenu finish() { return NextMenu{}; }
+};
+
+class Menu {
+public:
+    explicit Menu(MenuState* state) : menuState(state) {}
+    virtual ~Menu();
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+
+    // Builds the screen's buttons; the base has none.
+    virtual void enter() {}
+    // What follows a click on buttons[index]; the base stays.
+    virtual NextMenu onButton(int32_t index);
+
+    // Heading in green, size 30, centred at y = 135.
+    void setHeading(const std::string& text);
+    // Index of the first enabled button containing (px, py); -1 if none.
+    int32_t hitTest(int32_t px, int32_t py) const;
+    // Moves the highlight to the button under (px, py), or clears it.
+    void hover(int32_t px, int32_t py);
+    // The heading, then every button in order.
+    void draw();
+
+    std::vector<std::unique_ptr<Button>> buttons;  // creation order = index
+    MenuState* menuState;
+    int32_t selected = -1;
+    TextButton heading;
+    bool hasHeading = false;
+
+protected:
+    // selected = -1, also taking the highlight off the button it named (a
+    // screen that stays after a click would otherwise keep two highlights).
+    void clearSelection();
+    // Appends a default text button centred horizontally at y.
+    TextButton& addCentredTextButton(const std::string& text, int32_t y);
+};

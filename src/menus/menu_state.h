@@ -1,0 +1,43 @@
+#pragma once
+// The players' choices made in the menus and the screen now shown.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bodies/skin.h"
+#include "levels/level_data.h"
+#include "presentation/font_manager.h"
+
+class Menu;
+
+class MenuState {
+public:
+    MenuState();
+    ~MenuState();
+    MenuState(const MenuState&) = delete;
+    MenuState& operator=(const MenuState&) = delete;
+
+    // A new main menu becomes the current screen; renders the title.
+    void showRoot();
+    // Gives a left click at window position (x, y) to the current screen;
+    // true when the screen changed (current may then be empty: menus done).
+    bool click(int32_t x, int32_t y);
+    // Highlights the button under the mouse.
+    void hover(int32_t x, int32_t y);
+    // Heading and buttons of the current screen.
+    void drawCurrent();
+    // The title above every screen (the menu frame draws it before the screen).
+    void drawTitle();
+    // n players, each with an empty skin (texture -1).
+    void setNumPlayers(int32_t n);
+
+    int32_t numPlayers = 0;
+    std::vector<Skin> skins;
+    std::unique_ptr<LevelData> selectedLevel;
+    std::unique_ptr<Menu> current;
+    FontManager titleFont;
+    TextTexture titleText;
+    int32_t titleX = 0;
+    int32_t titleY = 0;
+};

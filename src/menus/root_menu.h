@@ -1,0 +1,12 @@
+#pragma once
+// Main menu: "New Game", "Controls", "Quit".
+
+#include "menus/menu.h"
+
+class RootMenu : public Menu {
+public:
+    explicit RootMenu(MenuState* state) : Menu(state) {}
+    void enter() override;
+    // "Quit" shuts SDL down and ends the process with status 0.
+    NextMenu onButton(int32_t index) override;
+};
