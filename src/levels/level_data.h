@@ -20,7 +20,8 @@ struct SkyTexture {
     float repeatT = 1.0f;
 };
 
-struct LevelData {
+class LevelData {
+public:
     std::vector<std::unique_ptr<FlatSurface>> surfaces;  // file order
     std::vector<Vec3> spawnPoints;
     std::vector<PowerupPlace> powerupPlaces;
