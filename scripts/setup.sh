@@ -12,7 +12,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # a display for tests and the end-to-end suite
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick python3 python3-xlib
   # music: FluidSynth is pulled in by SDL2_mixer; this is the General MIDI soundfont
   fluid-soundfont-gm
   # fonts copied into resources/ by the build

@@ -1,0 +1,358 @@
+"""Drives the real rondavex binary from outside, the way a person would.
+
+Every scenario gets its own Xvfb (so scenarios can run in parallel without
+sharing the pointer and keyboard), its own copy of the run directory, and
+reads only what a person could: the window's pixels and caption, the two
+output streams, the exit status and the audio the disk driver recorded.
+"""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+from Xlib import X, display as xdisplay, protocol
+
+BUILD_DIR = os.environ.get("RONDAVEX_BUILD_DIR", os.getcwd())
+WINDOW_W, WINDOW_H = 1024, 768
+
+
+class ScenarioFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise ScenarioFailure(message)
+
+
+def wait_for(predicate, timeout, what, interval=0.1):
+    """Polls predicate until it returns a true value; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = predicate()
+        if last:
+            return last
+        time.sleep(interval)
+    raise ScenarioFailure("timed out after %.0f s waiting for %s" % (timeout, what))
+
+
+class Image:
+    """An RGB picture of the window: rows top to bottom, like the window itself."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.data[i], self.data[i + 1], self.data[i + 2]
+
+    def region_mean(self, x0, y0, x1, y1):
+        total = [0, 0, 0]
+        n = 0
+        for y in range(y0, y1):
+            row = y * self.width
+            for x in range(x0, x1):
+                i = (row + x) * 3
+                total[0] += self.data[i]
+                total[1] += self.data[i + 1]
+                total[2] += self.data[i + 2]
+                n += 1
+        return tuple(t / max(n, 1) for t in total)
+
+    def brightness(self, x0, y0, x1, y1):
+        return sum(self.region_mean(x0, y0, x1, y1)) / 3.0
+
+    def count_differences(self, other, x0=0, y0=0, x1=None, y1=None, threshold=24):
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        n = 0
+        for y in range(y0, y1):
+            row = y * self.width
+            for x in range(x0, x1):
+                i = (row + x) * 3
+                if (abs(self.data[i] - other.data[i]) + abs(self.data[i + 1] - other.data[i + 1])
+                        + abs(self.data[i + 2] - other.data[i + 2])) > threshold:
+                    n += 1
+        return n
+
+    def count_matching(self, predicate, x0=0, y0=0, x1=None, y1=None):
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        n = 0
+        for y in range(y0, y1):
+            row = y * self.width
+            for x in range(x0, x1):
+                i = (row + x) * 3
+                if predicate(self.data[i], self.data[i + 1], self.data[i + 2]):
+                    n += 1
+        return n
+
+    def save_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(bytes(self.data))
+
+
+def _free_display_number(start=150):
+    n = start
+    while os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+        n += 1
+    return n
+
+
+class Game:
+    """One run of the binary in a private run directory on a private X server."""
+
+    def __init__(self, name, remove=(), truncate=(), level_list_lines=(), extra_files=None,
+                 audio_file=None, env=None):
+        self.name = name
+        self.run_dir = os.path.join(BUILD_DIR, "e2e-runs", name)
+        shutil.rmtree(self.run_dir, ignore_errors=True)
+        os.makedirs(self.run_dir)
+        for sub in ("resources", "shaders", "levels"):
+            shutil.copytree(os.path.join(BUILD_DIR, sub), os.path.join(self.run_dir, sub))
+        shutil.copy2(os.path.join(BUILD_DIR, "rondavex"), self.run_dir)
+        for rel in remove:
+            os.remove(os.path.join(self.run_dir, rel))
+        for rel in truncate:
+            path = os.path.join(self.run_dir, rel)
+            size = os.path.getsize(path)
+            with open(path, "r+b") as f:
+                f.truncate(max(size // 3, 1))
+        for rel, content in (extra_files or {}).items():
+            path = os.path.join(self.run_dir, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            mode = "wb" if isinstance(content, bytes) else "w"
+            with open(path, mode) as f:
+                f.write(content)
+        if level_list_lines:
+            with open(os.path.join(self.run_dir, "levels", "levels.txt"), "a") as f:
+                for line in level_list_lines:
+                    f.write(line + "\n")
+        self.audio_file = audio_file and os.path.join(self.run_dir, audio_file)
+        self.extra_env = env or {}
+        self.xvfb = None
+        self.proc = None
+        self.disp = None
+        self.window_id = None
+        self.shots = 0
+
+    # ---- process life ---------------------------------------------------
+    def __enter__(self):
+        self._start_x()
+        self.start()
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None:
+            try:
+                self.screenshot("failure")
+            except Exception:  # the window may already be gone
+                pass
+            sys.stderr.write("--- stdout of %s ---\n%s\n--- stderr ---\n%s\n"
+                             % (self.name, self.stdout(), self.stderr()))
+        self.stop()
+        return False
+
+    def _start_x(self):
+        n = _free_display_number()
+        self.display_name = ":%d" % n
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.display_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "+extension", "GLX", "-noreset"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        def connect():
+            try:
+                return xdisplay.Display(self.display_name)
+            except Exception:
+                return None
+        self.disp = wait_for(connect, 20, "Xvfb on " + self.display_name)
+
+    def start(self):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.display_name,
+            "LIBGL_ALWAYS_SOFTWARE": "1",
+            "SDL_AUDIODRIVER": "disk" if self.audio_file else "dummy",
+        })
+        if self.audio_file:
+            env["SDL_DISKAUDIOFILE"] = self.audio_file
+        env.update(self.extra_env)
+        self.out_path = os.path.join(self.run_dir, "stdout.txt")
+        self.err_path = os.path.join(self.run_dir, "stderr.txt")
+        self.proc = subprocess.Popen(
+            ["./rondavex"], cwd=self.run_dir, env=env,
+            stdout=open(self.out_path, "wb"), stderr=open(self.err_path, "wb"))
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+        if self.disp is not None:
+            try:
+                self.disp.close()
+            except Exception:
+                pass
+            self.disp = None
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise ScenarioFailure("the game did not exit within %d s" % timeout)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stdout(self):
+        with open(self.out_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def stderr(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    # ---- the window -----------------------------------------------------
+    def _find_window(self):
+        root = self.disp.screen().root
+        pid_atom = self.disp.intern_atom("_NET_WM_PID")
+        stack = [root]
+        while stack:
+            w = stack.pop()
+            try:
+                prop = w.get_full_property(pid_atom, X.AnyPropertyType)
+                attrs = w.get_attributes()
+                geom = w.get_geometry()
+            except Exception:
+                continue
+            if (prop and prop.value and prop.value[0] == self.proc.pid
+                    and attrs.map_state == X.IsViewable and geom.width == WINDOW_W):
+                return w
+            try:
+                stack.extend(w.query_tree().children)
+            except Exception:
+                pass
+        return None
+
+    def window(self, timeout=60):
+        if self.window_id is None:
+            def found():
+                check(self.alive(), "the game exited before its window appeared:\n" + self.stderr())
+                return self._find_window()
+            self.window_id = wait_for(found, timeout, "the game window")
+        return self.window_id
+
+    def caption(self):
+        w = self.window()
+        name = w.get_wm_name()
+        if name is None:
+            prop = w.get_full_property(self.disp.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
+            name = prop.value.decode() if prop else ""
+        if isinstance(name, bytes):
+            name = name.decode("utf-8", "replace")
+        return name
+
+    def grab(self):
+        w = self.window()
+        raw = w.get_image(0, 0, WINDOW_W, WINDOW_H, X.ZPixmap, 0xFFFFFFFF)
+        data = raw.data
+        # 24-bit TrueColor on a little-endian server: B, G, R, pad per pixel.
+        rgb = bytearray(WINDOW_W * WINDOW_H * 3)
+        rgb[0::3] = data[2::4]
+        rgb[1::3] = data[1::4]
+        rgb[2::3] = data[0::4]
+        return Image(WINDOW_W, WINDOW_H, rgb)
+
+    def screenshot(self, label):
+        """Grabs the window and keeps it as a PNG in the run directory."""
+        img = self.grab()
+        self.shots += 1
+        ppm = os.path.join(self.run_dir, "%02d-%s.ppm" % (self.shots, label))
+        img.save_ppm(ppm)
+        png = ppm[:-4] + ".png"
+        if subprocess.call(["convert", ppm, png], stderr=subprocess.DEVNULL) == 0:
+            os.remove(ppm)
+        return img
+
+    # ---- input ----------------------------------------------------------
+    def _xdo(self, *args):
+        env = dict(os.environ, DISPLAY=self.display_name)
+        subprocess.check_call(["xdotool"] + [str(a) for a in args], env=env)
+
+    def move(self, x, y):
+        self._xdo("mousemove", "--window", self.window().id, x, y)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        time.sleep(0.15)
+        self._xdo("click", button)
+
+    def drag(self, x0, y0, x1, y1, button=1, steps=10):
+        self.move(x0, y0)
+        self._xdo("mousedown", button)
+        for i in range(1, steps + 1):
+            self.move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.03)
+        self._xdo("mouseup", button)
+
+    def key(self, name):
+        self.move(WINDOW_W // 2, WINDOW_H // 2)
+        self._xdo("key", name)
+
+    def key_down(self, name):
+        self.move(WINDOW_W // 2, WINDOW_H // 2)
+        self._xdo("keydown", name)
+
+    def key_up(self, name):
+        self._xdo("keyup", name)
+
+    def request_close(self):
+        """Sends the window manager's close request (WM_DELETE_WINDOW)."""
+        w = self.window()
+        protocols = self.disp.intern_atom("WM_PROTOCOLS")
+        delete = self.disp.intern_atom("WM_DELETE_WINDOW")
+        ev = protocol.event.ClientMessage(window=w, client_type=protocols,
+                                          data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        w.send_event(ev, event_mask=X.NoEventMask)
+        self.disp.flush()
+
+
+def read_s16_mono(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    n = len(raw) // 2
+    return struct.unpack("<%dh" % n, raw[: n * 2])
+
+
+def rms_and_peak(samples):
+    if not samples:
+        return 0.0, 0
+    peak = max(abs(s) for s in samples)
+    rms = (sum(s * s for s in samples) / len(samples)) ** 0.5
+    return rms, peak
+
+
+def run(scenarios):
+    """Runs the named scenario functions given on the command line (or all)."""
+    names = sys.argv[1:] or list(scenarios)
+    failed = 0
+    for name in names:
+        start = time.monotonic()
+        try:
+            scenarios[name]()
+            print("PASS %s (%.1f s)" % (name, time.monotonic() - start))
+        except Exception as e:  # report every failure, then fail the test
+            failed += 1
+            print("FAIL %s (%.1f s): %s" % (name, time.monotonic() - start, e))
+    sys.exit(1 if failed else 0)
