@@ -1,3 +1,192 @@
 #include "arena/arena.h"
 
+#include <algorithm>
+
+#include "arena/physics_world.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+#include "effects/missile_particle_effects.h"
+#include "effects/particle_effects.h"
+#include "levels/level_data.h"
+#include "powerups/missile.h"
+#include "powerups/powerup.h"
+
 Arena* theArena = nullptr;
+
+namespace {
+constexpr int missileType = 0;
+constexpr int bigBallType = 1;
+constexpr int fastBallType = 2;
+}  // namespace
+
+Arena::Arena() : world(std::make_unique<PhysicsWorld>()) {
+    lights.emplace_back(0.0, 50.0, 0.0);
+}
+
+Arena::~Arena() {
+    // A missile marks its trail gone when it dies, so the powerups go before
+    // the trails (member order would destroy the trails first).
+    powerups.clear();
+    missileTrails.clear();
+}
+
+void Arena::reset() {
+    matchOver = false;
+    winner = -1;
+    clearPlayers();
+    clearPowerups();
+    spawnTimer = 0.0f;
+    effects.clear();
+    missileTrails.clear();
+    world = std::make_unique<PhysicsWorld>();
+    victoryMusicStarted = false;
+    showShadowVolumes = false;
+    tiltEnabled = false;
+    surfaceList.reset();  // rebuilt at the next draw
+    duelStarted = false;
+}
+
+void Arena::clearPlayers() { players.clear(); }
+
+void Arena::clearPowerups() {
+    // Destroy first: a powerup's destructor may still look at its spot lists.
+    for (auto& p : powerups) p.reset();
+    missileSpots.clear();
+    bigBallSpots.clear();
+    fastBallSpots.clear();
+    missilesOnLevel = 0;
+    bigBallsOnLevel = 0;
+    fastBallsOnLevel = 0;
+    powerups.clear();
+}
+
+void Arena::addPlayer(int index) { players.push_back(std::make_unique<Player>(index)); }
+
+void Arena::loadLevel(const LevelData& level) {
+    world->setSurfaces(level.surfaces);
+    if (level.grass) world->applyGrass();
+
+    // Only players with a spawn point are placed; the menus never start a
+    // match on a level with too few.
+    const size_t placed = std::min(players.size(), level.spawnPoints.size());
+    for (size_t i = 0; i < placed; ++i) {
+        players[i]->ball->setPosition(level.spawnPoints[i]);
+        players[i]->spawnPoint = level.spawnPoints[i];
+    }
+
+    for (const PowerupPlace& place : level.powerupPlaces) {
+        addSpot(place.type, place.position);
+        placePowerup(place.type);
+    }
+
+    if (level.skyTextures.size() == 1) {
+        skyBox.perFace = false;
+        skyBox.texture = level.skyTextures[0].texture;
+        skyBox.repeatS = level.skyTextures[0].repeatS;
+        skyBox.repeatT = level.skyTextures[0].repeatT;
+    } else {
+        skyBox.perFace = true;
+        const size_t faces = std::min<size_t>(level.skyTextures.size(), 6);
+        for (size_t k = 0; k < faces; ++k) {
+            const SkyTexture& t = level.skyTextures[k];
+            skyBox.faceTextures[k] = t.texture;
+            skyBox.faceScales[k].position = Vec3::raw(t.repeatS, t.repeatT, 0.0);
+        }
+    }
+    skyBox.buildList();
+}
+
+std::vector<PowerupSpot>* Arena::spotsOf(int type) {
+    switch (type) {
+        case missileType: return &missileSpots;
+        case bigBallType: return &bigBallSpots;
+        case fastBallType: return &fastBallSpots;
+        default: return nullptr;
+    }
+}
+
+int* Arena::countOf(int type) {
+    switch (type) {
+        case missileType: return &missilesOnLevel;
+        case bigBallType: return &bigBallsOnLevel;
+        case fastBallType: return &fastBallsOnLevel;
+        default: return nullptr;
+    }
+}
+
+void Arena::addSpot(int type, const Vec3& position) {
+    if (std::vector<PowerupSpot>* spots = spotsOf(type)) spots->emplace_back(position);
+}
+
+void Arena::placePowerup(int type) {
+    std::vector<PowerupSpot>* spots = spotsOf(type);
+    if (!spots) return;
+    auto spot = std::find_if(spots->begin(), spots->end(), [](const PowerupSpot& s) { return !s.taken; });
+    // Callers ask only while the counter is below the spot count, so a free
+    // spot exists; without one nothing is placed.
+    if (spot == spots->end()) return;
+    std::unique_ptr<Powerup> powerup = createPowerup(type, spot->position);
+    if (!powerup) return;
+    spot->taken = true;
+    const Vec3 axis = spot->axis;
+    const float angle = spot->angle;
+    ++*countOf(type);
+    Powerup& placed = *powerup;
+    powerups.push_back(std::move(powerup));
+    // Created while the level is tilted: follow the tilt of its spot.
+    if (axis.length() != 0.0) placed.placeRotated(angle, axis);
+}
+
+void Arena::releaseSpot(const Powerup& powerup) {
+    std::vector<PowerupSpot>* spots = spotsOf(powerup.typeIndex);
+    if (!spots) return;
+    for (PowerupSpot& spot : *spots) {
+        if (spot.position == powerup.home) {
+            spot.taken = false;
+            return;
+        }
+    }
+}
+
+Vec3 Arena::lightPosition() const { return lights.empty() ? Vec3() : lights.front().position; }
+
+namespace {
+// The missile of `powerup` when it is one owned by `owner`, else null.
+Missile* missileOf(const std::unique_ptr<Powerup>& powerup, const Player* owner) {
+    if (!owner || powerup->typeIndex != missileType || powerup->owner != owner) return nullptr;
+    return static_cast<Missile*>(powerup.get());
+}
+}  // namespace
+
+void Arena::fireMissile(int player, const Vec3& aim) {
+    if (player < 0 || static_cast<size_t>(player) >= players.size()) return;
+    const Player* owner = players[static_cast<size_t>(player)].get();
+    for (auto& p : powerups) {
+        Missile* missile = missileOf(p, owner);
+        if (!missile) continue;
+        // One request fires at most one missile: a flying one blocks the rest.
+        if (flyingMissile(player)) continue;
+        missile->fire(aim);
+    }
+}
+
+void Arena::steerMissile(int player, const Vec3& push) {
+    if (player < 0 || static_cast<size_t>(player) >= players.size()) return;
+    const Player* owner = players[static_cast<size_t>(player)].get();
+    for (auto& p : powerups) {
+        if (Missile* missile = missileOf(p, owner)) missile->steer(push);
+    }
+}
+
+bool Arena::flyingMissile(int player, Vec3* position, Vec3* velocity) const {
+    if (player < 0 || static_cast<size_t>(player) >= players.size()) return false;
+    const Player* owner = players[static_cast<size_t>(player)].get();
+    for (const auto& p : powerups) {
+        const Missile* missile = missileOf(p, owner);
+        if (!missile || !missile->flying) continue;
+        if (position) *position = missile->position;
+        if (velocity) *velocity = missile->velocity;
+        return true;
+    }
+    return false;
+}

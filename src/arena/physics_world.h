@@ -1,6 +1,7 @@
 #pragma once
 // The level's surfaces, gravity, ball-surface contacts and the level tilt.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -72,4 +73,16 @@ public:
     float tiltAngle = 0.0f;  // degrees
     std::unique_ptr<TiltController> tilt;
     bool changed = true;  // working surfaces changed since the display list was compiled
+
+private:
+    // Bounding sphere of each working surface, so the step skips surfaces a
+    // ball cannot reach; the result is the same as testing every surface.
+    struct Bound {
+        Vec3 centre;
+        double reach = 0.0;
+        bool always = false;  // degenerate surface: always tested
+    };
+    void rebuildBounds();
+    bool mayTouch(size_t i, const Sphere& b) const;
+    std::vector<Bound> bounds;
 };

@@ -1,5 +1,98 @@
-// Stand-in until the collision response lands.
+// Ball against ball: an impulse along the line of centres with restitution
+// 1.5, a support rule for balls landing on grounded balls, and the
+// positional correction of overlapping balls.
 #include "bodies/sphere_collisions.h"
 
-void collideSpheres(Sphere&, Sphere&) {}
-bool separate(Sphere&, Sphere&) { return false; }
+#include "arena/arena.h"
+#include "arena/physics_world.h"
+#include "audio/sound.h"
+#include "bodies/sphere.h"
+
+namespace {
+
+constexpr double contactMargin = 0.1;      // added to the squared sum of radii
+constexpr double separationGap = 0.01;     // added to the overlap depth
+constexpr double supportFactor = 1.2;      // minimum rebound off a grounded ball
+constexpr float supportFactorSingle = 1.2f;
+
+// Unit normal of the surface `ball` rests on, or zero; may push the ball out
+// of that surface (the face test's push).
+Vec3 supportDirection(Sphere& ball) {
+    if (!theArena || !theArena->world) return Vec3();
+    Vec3 n = theArena->world->supportNormal(ball);
+    const double len = n.length();
+    if (len != 0.0) n = n / len;
+    return n;
+}
+
+}  // namespace
+
+void collideSpheres(Sphere& a, Sphere& b) {
+    const double sumR = a.radius + b.radius;
+    const Vec3 d = a.position - b.position;
+    if (!(d.lengthSquared() < sumR * sumR + contactMargin)) return;
+
+    playEffect(Effect::BallCollision, 128);
+
+    const Vec3 vA = a.velocity;
+    const Vec3 vB = b.velocity;
+    const double mA = a.mass;
+    const double mB = b.mass;
+
+    const double dLength = d.length();
+    if (dLength == 0.0) return;  // coincident centres: no line of centres
+    const Vec3 n = d / dLength;  // from B's centre to A's
+
+    const float u1 = static_cast<float>(dot(n, vA));
+    const float u2 = static_cast<float>(dot(n, vB));
+    const Vec3 vAn = scaled(n, u1);
+    const Vec3 vAt = vA - vAn;
+    const Vec3 vBn = scaled(n, u2);
+    const Vec3 vBt = vB - vBn;
+    a.velocity = vAt;
+
+    const double s = mA + mB;
+    const float u1New = static_cast<float>((mB / s) * 2.5 * u2 + ((mA - 1.5 * mB) / s) * u1);
+    const float u2New = static_cast<float>(u1 * (mA / s) * 2.5 + ((mB - 1.5 * mA) / s) * u2);
+
+    a.velocity = vAt + scaled(n, u1New);
+    const Vec3 deltaA = scaled(n, u1New) - vAn;
+    Vec3 vBNew = vBt + scaled(n, u2New);
+    const Vec3 deltaB = scaled(n, u2New) - vBn;
+
+    const Vec3 nA = supportDirection(a);
+    const Vec3 nB = supportDirection(b);
+
+    // A ball coming down onto a grounded ball leaves upwards with at least
+    // 0.2 of its descent, whatever the mass ratio.
+    if (!nA.isZero()) {
+        const float am = static_cast<float>(dot(scaled(n, -u2), nA));
+        const float a0 = static_cast<float>(dot(nA, deltaB));
+        if (am > 0.0f && a0 < supportFactor * am) {
+            vBNew = (vBNew + scaled(scaled(nA, am), supportFactorSingle)) - scaled(nA, a0);
+        }
+    }
+    if (!nB.isZero()) {
+        const float an = static_cast<float>(dot(scaled(n, -u1), nB));
+        const float a5 = static_cast<float>(dot(nB, deltaA));
+        if (an > 0.0f && a5 < supportFactor * an) {
+            a.velocity = (a.velocity + scaled(scaled(nB, an), supportFactorSingle)) - scaled(nB, a5);
+        }
+    }
+
+    b.setVelocity(vBNew);
+}
+
+bool separate(Sphere& a, Sphere& b) {
+    const double sumR = a.radius + b.radius;
+    if (!((a.position - b.position).lengthSquared() < sumR * sumR)) return false;
+    // v keeps the length of the centre distance, so the push is about
+    // sumR times the overlap: the balls end well clear of the contact margin.
+    const Vec3 v = b.position - a.position;
+    const float f = static_cast<float>(sumR - v.length() + separationGap);
+    const float o = static_cast<float>(b.mass / (b.mass + a.mass) * f);
+    const float p = f - o;
+    a.position = a.position - scaled(v, o);
+    b.setPosition(b.position + scaled(v, p));
+    return true;
+}

@@ -1,0 +1,263 @@
+#include "arena/physics_world.h"
+
+#include <cmath>
+
+#include "app/clock.h"
+#include "app/textures.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "bodies/flat_surface.h"
+#include "bodies/sphere.h"
+#include "powerups/missile.h"
+#include "powerups/powerup.h"
+
+namespace {
+
+constexpr float faceTolerance = 0.03f;   // a face pushes only deeper than this
+constexpr float faceMargin = 0.01f;      // a pushed ball ends this far inside
+constexpr float halfPi = 1.5707964f;
+
+// Angle in radians between u and v, in single precision; NaN when either
+// is zero (the quotient is 0/0).
+float angleBetween(const Vec3& u, const Vec3& v) {
+    const double c = dot(u, v) / (u.length() * v.length());
+    return std::acos(static_cast<float>(c));
+}
+
+}  // namespace
+
+// ---- tilt -------------------------------------------------------------------
+
+void TiltController::advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena) {
+    if (!tiltEnabled && !active) return;
+    timer += frameTime;
+    if (timer > 4.0) {
+        active = true;
+        if (tiltDone) {
+            // Swing: the 20-degree tilt axis turns about the vertical.
+            axis = rotatedAbout(unitX, unitY, spinAngle);
+            world.applyTilt(20.0f, axis, arena);
+            spinAngle += 100.0 * frameTime;
+            if (spinAngle >= 360.0f) spinAngle -= 360.0f;
+        } else {
+            // Rise about x at 50 degrees a second up to 20 degrees.
+            tiltAngle += 50.0 * frameTime;
+            if (tiltAngle > 20.0f) {
+                tiltAngle = 20.0f;
+                tiltDone = true;
+            }
+            world.applyTilt(tiltAngle, unitX, arena);
+        }
+    }
+    if (timer > 4.5) {
+        active = false;
+        timer = 0.0;
+    }
+}
+
+// ---- world ------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : tilt(std::make_unique<TiltController>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::setSurfaces(const std::vector<std::unique_ptr<FlatSurface>>& list) {
+    changed = true;
+    surfaces.clear();
+    restSurfaces.clear();
+    for (const auto& s : list) {
+        if (!s) continue;
+        const int k = s->kind();
+        if (k != surfaceKindTriangle && k != surfaceKindParallelogram) continue;
+        surfaces.push_back(s->clone());
+        restSurfaces.push_back(s->clone());
+    }
+    rebuildBounds();
+}
+
+void PhysicsWorld::applyGrass() {
+    for (auto& s : surfaces) s->texture = static_cast<int>(textures[14]);
+}
+
+void PhysicsWorld::drawSurfaces() {
+    for (auto& s : surfaces) s->draw();
+}
+
+void PhysicsWorld::applyTilt(float angle, const Vec3& axis, Arena* arena) {
+    changed = true;
+    if (arena) {
+        for (auto& p : arena->powerups) {
+            if (std::vector<PowerupSpot>* spots = arena->spotsOf(p->typeIndex)) {
+                for (PowerupSpot& spot : *spots) {
+                    if (spot.position == p->home) {
+                        spot.angle = angle;
+                        spot.axis = axis;
+                    }
+                }
+            }
+            // A flying missile has left its spot and keeps its own path.
+            const bool flyingMissile = p->typeIndex == 0 && static_cast<const Missile&>(*p).flying;
+            if (!flyingMissile) p->placeRotated(angle, axis);
+        }
+    }
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        FlatSurface& s = *surfaces[i];
+        const FlatSurface& rest = *restSurfaces[i];
+        s.origin = rest.origin;
+        s.edge1 = rest.edge1;
+        s.edge2 = rest.edge2;
+        s.updateNormal();
+        s.updateMatrix();
+        s.buildEdges();
+    }
+    tiltAxis = axis;
+    tiltAngle = angle;
+    for (auto& s : surfaces) s->rotateAbout(tiltCenter, tiltAxis, -static_cast<double>(tiltAngle));
+    rebuildBounds();
+}
+
+void PhysicsWorld::step(Arena& arena) {
+    tilt->advance(*this, arena.tiltEnabled, &arena);
+    for (auto& p : arena.players) {
+        // A ball waiting for its spawn point is out of play; balls out of
+        // lives still fall.
+        if (p->waitingToRespawn) continue;
+        stepBall(*p->ball);
+    }
+}
+
+void PhysicsWorld::stepBall(Sphere& b) const {
+    const float dt = static_cast<float>(frameTime);
+    b.addVelocity(scaled(gravity, dt));
+    b.onSurface = false;
+    b.contactNormal = Vec3();
+
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        if (!mayTouch(i, b)) continue;
+        const FlatSurface& s = *surfaces[i];
+        if (faceTest(s, b)) respond(s.normal, b);
+    }
+    if (!b.onSurface) {
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            if (!mayTouch(i, b)) continue;
+            const FlatSurface& s = *surfaces[i];
+            for (int k = 0; k < s.edgeCount(); ++k) {
+                const Edge& e = s.edge(k);
+                if (edgeTest(e.start, e.end, b)) {
+                    const Vec3 d = e.end - e.start;
+                    respond(cross(d, cross(d, b.position - e.start)), b);
+                }
+            }
+        }
+    }
+    if (!b.onSurface) {
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            if (!mayTouch(i, b)) continue;
+            const FlatSurface& s = *surfaces[i];
+            for (int k = 0; k < s.vertexCount(); ++k) {
+                const Vec3 v = s.vertex(k);
+                if (cornerTest(v, b)) respond(b.position - v, b);
+            }
+        }
+    }
+}
+
+bool PhysicsWorld::faceTest(const FlatSurface& s, Sphere& b) const {
+    const Vec3 p = b.position;
+    const double r = b.radius;
+    const double d = std::fabs(s.signedDistance(p));
+    if (d >= r) return false;
+    if (!s.containsPoint(p)) return false;
+    if (d < r - static_cast<double>(faceTolerance)) {
+        const float lift = static_cast<float>(r - d - static_cast<double>(faceMargin));
+        b.setPosition(p + withLength(s.normal, lift));
+    }
+    return true;
+}
+
+bool PhysicsWorld::edgeTest(const Vec3& a, const Vec3& bEnd, Sphere& b) const {
+    const Vec3 p = b.position;
+    const double r = b.radius;
+    const float dist = static_cast<float>(length(cross(p - a, normalized(bEnd - a))));
+    const float pen = static_cast<float>(static_cast<double>(dist) - r);
+    if (!(pen < 0.0f)) return false;
+    // The centre must lie beside the edge, between its ends.
+    if (!(angleBetween(p - a, bEnd - a) < halfPi)) return false;
+    if (!(angleBetween(p - bEnd, a - bEnd) < halfPi)) return false;
+    const Vec3 d = bEnd - a;
+    // The double cross product points from the centre to the line; the
+    // negative length turns it away, out to exactly the radius.
+    b.setPosition(p + withLength(cross(d, cross(d, p - a)), pen));
+    return true;
+}
+
+bool PhysicsWorld::cornerTest(const Vec3& v, Sphere& b) const {
+    const Vec3 p = b.position;
+    const float dist = static_cast<float>(length(v - p));
+    const float pen = static_cast<float>(static_cast<double>(dist) - b.radius);
+    if (!(pen < 0.0f)) return false;
+    b.setPosition(p + withLength(p - v, -pen));
+    return true;
+}
+
+void PhysicsWorld::respond(const Vec3& n, Sphere& b) const {
+    b.onSurface = true;
+    b.contactNormal = n;
+    b.applyFriction();
+    const Vec3 w(-b.velocity.x, -b.velocity.y, -b.velocity.z);
+    const float s = static_cast<float>(dot(normalized(n), w));
+    b.addVelocity(withLength(n, s));
+}
+
+Vec3 PhysicsWorld::supportNormal(Sphere& ball) {
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        if (!mayTouch(i, ball)) continue;
+        if (faceTest(*surfaces[i], ball)) return surfaces[i]->normal;
+    }
+    return Vec3();
+}
+
+bool PhysicsWorld::missileTouchesSurface(const Vec3& point) const {
+    for (const auto& s : surfaces) {
+        if (std::fabs(s->signedDistance(point)) < 1.0 && s->containsPoint(point)) return true;
+    }
+    return false;
+}
+
+// ---- early-out bounds -------------------------------------------------------
+
+void PhysicsWorld::rebuildBounds() {
+    bounds.clear();
+    bounds.reserve(surfaces.size());
+    for (const auto& s : surfaces) {
+        Bound bound;
+        const int n = s->vertexCount();
+        // A degenerate surface has no plane: its face test is not bounded by
+        // its outline, so it is always tested.
+        if (n == 0 || s->normal.isZero()) {
+            bound.always = true;
+            bounds.push_back(bound);
+            continue;
+        }
+        Vec3 c;
+        for (int k = 0; k < n; ++k) c += s->vertex(k);
+        c *= 1.0 / n;
+        double reach = 0.0;
+        for (int k = 0; k < n; ++k) reach = std::fmax(reach, length(subRaw(s->vertex(k), c)));
+        bound.centre = c;
+        bound.reach = reach;
+        bounds.push_back(bound);
+    }
+}
+
+bool PhysicsWorld::mayTouch(size_t i, const Sphere& b) const {
+    if (i >= bounds.size()) return true;
+    const Bound& bound = bounds[i];
+    if (bound.always) return true;
+    // Every contact lies within the ball's radius of the surface, so within
+    // reach + radius of the centre; the slack covers the single-precision
+    // roundings of the tests.
+    const double dist = length(subRaw(b.position, bound.centre));
+    const double limit = bound.reach + b.radius;
+    return dist <= limit + 0.01 + 1e-5 * (dist + limit);
+}
