@@ -1,0 +1,174 @@
+#include "noise.h"
+
+#include <cmath>
+
+uint64_t Rng::next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+V3 normalized(V3 v) {
+    float len = std::sqrt(dot(v, v));
+    return len > 0 ? v * (1.0f / len) : V3{0, 0, 1};
+}
+
+V3 randomDirection(Rng& rng) {
+    float z = rng.range(-1, 1);
+    float a = rng.range(0, 6.2831853f);
+    float r = std::sqrt(std::fmax(0.0f, 1 - z * z));
+    return {r * std::cos(a), r * std::sin(a), z};
+}
+
+namespace {
+
+float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// The twelve edge directions of a cube, as in improved Perlin noise.
+float grad3At(int h, float x, float y, float z) {
+    switch (h % 12) {
+        case 0: return x + y;
+        case 1: return -x + y;
+        case 2: return x - y;
+        case 3: return -x - y;
+        case 4: return x + z;
+        case 5: return -x + z;
+        case 6: return x - z;
+        case 7: return -x - z;
+        case 8: return y + z;
+        case 9: return -y + z;
+        case 10: return y - z;
+        default: return -y - z;
+    }
+}
+
+float grad2At(int h, float x, float y) {
+    switch (h & 7) {
+        case 0: return x + y;
+        case 1: return -x + y;
+        case 2: return x - y;
+        case 3: return -x - y;
+        case 4: return 1.4142f * x;
+        case 5: return -1.4142f * x;
+        case 6: return 1.4142f * y;
+        default: return -1.4142f * y;
+    }
+}
+
+int wrap(int i, int period) {
+    int m = i % period;
+    return m < 0 ? m + period : m;
+}
+
+}  // namespace
+
+Noise::Noise(uint64_t seed) {
+    Rng rng(seed);
+    for (int i = 0; i < 256; ++i) perm_[i] = static_cast<unsigned char>(i);
+    for (int i = 255; i > 0; --i) {
+        int j = rng.below(i + 1);
+        unsigned char t = perm_[i];
+        perm_[i] = perm_[j];
+        perm_[j] = t;
+    }
+    for (int i = 0; i < 256; ++i) perm_[256 + i] = perm_[i];
+}
+
+int Noise::hash(int x, int y, int z) const { return perm_[perm_[perm_[x & 255] + (y & 255)] + (z & 255)]; }
+
+float Noise::grad3(V3 p) const {
+    float fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
+    int X = static_cast<int>(fx), Y = static_cast<int>(fy), Z = static_cast<int>(fz);
+    float x = p.x - fx, y = p.y - fy, z = p.z - fz;
+    float u = fade(x), v = fade(y), w = fade(z);
+    float n000 = grad3At(hash(X, Y, Z), x, y, z);
+    float n100 = grad3At(hash(X + 1, Y, Z), x - 1, y, z);
+    float n010 = grad3At(hash(X, Y + 1, Z), x, y - 1, z);
+    float n110 = grad3At(hash(X + 1, Y + 1, Z), x - 1, y - 1, z);
+    float n001 = grad3At(hash(X, Y, Z + 1), x, y, z - 1);
+    float n101 = grad3At(hash(X + 1, Y, Z + 1), x - 1, y, z - 1);
+    float n011 = grad3At(hash(X, Y + 1, Z + 1), x, y - 1, z - 1);
+    float n111 = grad3At(hash(X + 1, Y + 1, Z + 1), x - 1, y - 1, z - 1);
+    return lerp(lerp(lerp(n000, n100, u), lerp(n010, n110, u), v),
+                lerp(lerp(n001, n101, u), lerp(n011, n111, u), v), w);
+}
+
+float Noise::grad2(float px, float py, int period) const {
+    float fx = std::floor(px), fy = std::floor(py);
+    int X = static_cast<int>(fx), Y = static_cast<int>(fy);
+    float x = px - fx, y = py - fy;
+    int x0 = wrap(X, period), x1 = wrap(X + 1, period);
+    int y0 = wrap(Y, period), y1 = wrap(Y + 1, period);
+    float u = fade(x), v = fade(y);
+    float n00 = grad2At(hash(x0, y0, 0), x, y);
+    float n10 = grad2At(hash(x1, y0, 0), x - 1, y);
+    float n01 = grad2At(hash(x0, y1, 0), x, y - 1);
+    float n11 = grad2At(hash(x1, y1, 0), x - 1, y - 1);
+    return lerp(lerp(n00, n10, u), lerp(n01, n11, u), v);
+}
+
+float Noise::fbm3(V3 p, int octaves, float gain) const {
+    float sum = 0, amp = 1, norm = 0;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amp * grad3(p);
+        norm += amp;
+        amp *= gain;
+        // An odd offset per octave keeps lattice points from lining up.
+        p = p * 2.0f + V3{17.31f, 5.73f, 11.17f};
+    }
+    return sum / norm;
+}
+
+float Noise::fbm2(float u, float v, int period, int octaves, float gain) const {
+    float sum = 0, amp = 1, norm = 0;
+    for (int i = 0; i < octaves && period <= 256; ++i) {
+        // Whole-number offsets keep every octave periodic.
+        sum += amp * grad2(u * period + 37 * i, v * period + 91 * i, period);
+        norm += amp;
+        amp *= gain;
+        period *= 2;
+    }
+    return sum / norm;
+}
+
+void Noise::worley3(V3 p, float& f1, float& f2) const {
+    int X = static_cast<int>(std::floor(p.x)), Y = static_cast<int>(std::floor(p.y)),
+        Z = static_cast<int>(std::floor(p.z));
+    f1 = f2 = 1e9f;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int cx = X + dx, cy = Y + dy, cz = Z + dz;
+                int h = hash(cx, cy, cz);
+                V3 f{cx + perm_[h] / 256.0f, cy + perm_[(h + 71) & 255] / 256.0f, cz + perm_[(h + 151) & 255] / 256.0f};
+                V3 d = f - p;
+                float dist = std::sqrt(dot(d, d));
+                if (dist < f1) {
+                    f2 = f1;
+                    f1 = dist;
+                } else if (dist < f2) {
+                    f2 = dist;
+                }
+            }
+}
+
+void Noise::worley2(float u, float v, int period, float& f1, float& f2) const {
+    float px = u * period, py = v * period;
+    int X = static_cast<int>(std::floor(px)), Y = static_cast<int>(std::floor(py));
+    f1 = f2 = 1e9f;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int cx = X + dx, cy = Y + dy;
+            int h = hash(wrap(cx, period), wrap(cy, period), 7);
+            float fx = cx + perm_[h] / 256.0f, fy = cy + perm_[(h + 71) & 255] / 256.0f;
+            float dist = std::hypot(fx - px, fy - py);
+            if (dist < f1) {
+                f2 = f1;
+                f1 = dist;
+            } else if (dist < f2) {
+                f2 = dist;
+            }
+        }
+}
