@@ -3,6 +3,8 @@
 // indices every drawing subsystem uses to switch its behaviour.
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 
 // Attribute locations bound before linking.
 constexpr int attribVertexTangent = 1;
@@ -33,3 +35,15 @@ void setUniformFloat(int32_t location, float value);
 // attributes, looks up the uniforms and sets their start values; returns the
 // program handle. Needs a current GL context.
 uint32_t buildShaderProgram();
+
+// The whole of an open file as a NUL-terminated buffer; nullptr for an empty
+// file. Closes the file in both cases.
+std::unique_ptr<char[]> readTextFile(FILE* file);
+
+// Prints the info log of a shader or program object, if it has one, followed
+// by a newline, to standard output.
+void printInfoLog(uint32_t object);
+
+// True once GLEW found the ARB vertex and fragment shader extensions; while
+// false every shader call above does nothing.
+bool glslAvailable();

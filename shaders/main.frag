@@ -1,0 +1,98 @@
+#version 120
+// Rondavex fragment stage: per-pixel Blinn-Phong lighting by GL light 0 with a
+// local viewer, optional normal mapping, texturing and colour modulation.
+
+uniform sampler2D tex0;  // base colour, unit 0
+uniform sampler2D tex1;  // normal map, unit 1 (tangent space, 0.5 = zero)
+uniform sampler2D tex2;  // gloss: its alpha scales the highlight; left on unit 0, whose textures are opaque
+uniform vec4 light0Pos;  // eye-space light override; all zero (never set) means GL light 0's position
+
+uniform bool lighting;
+uniform bool shouldTexture;
+uniform bool bumpmap;
+uniform bool shouldParticle;
+uniform bool shouldModulate;
+uniform bool isSphere;
+
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying vec3 eyeTangent;
+
+// Tangent frame of the ball at this pixel, from how position and texture
+// coordinates change across the screen (no tangent attribute needed).
+mat3 sphereFrame(vec3 n, vec2 uv) {
+    vec3 dp1 = dFdx(eyePosition);
+    vec3 dp2 = dFdy(eyePosition);
+    vec2 duv1 = dFdx(uv);
+    vec2 duv2 = dFdy(uv);
+    vec3 dp2perp = cross(dp2, n);
+    vec3 dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float scale = max(dot(t, t), dot(b, b));
+    if (scale <= 0.0) return mat3(vec3(0.0), vec3(0.0), n);
+    scale = inversesqrt(scale);
+    return mat3(t * scale, b * scale, n);
+}
+
+vec3 shadingNormal(vec2 uv) {
+    vec3 n = normalize(eyeNormal);
+    if (!bumpmap) return n;
+    vec3 mapped = texture2D(tex1, uv).xyz * 2.0 - 1.0;
+    mat3 frame;
+    if (isSphere) {
+        frame = sphereFrame(n, uv);
+    } else {
+        vec3 t = eyeTangent - n * dot(n, eyeTangent);
+        if (dot(t, t) <= 0.0) return n;
+        t = normalize(t);
+        frame = mat3(t, cross(n, t), n);
+    }
+    vec3 result = frame * mapped;
+    return dot(result, result) > 0.0 ? normalize(result) : n;
+}
+
+vec4 litColour(vec3 n, float gloss) {
+    vec4 lightPos = (light0Pos == vec4(0.0)) ? gl_LightSource[0].position : light0Pos;
+    vec3 toLight;
+    float attenuation = 1.0;
+    if (lightPos.w == 0.0) {
+        toLight = normalize(lightPos.xyz);
+    } else {
+        vec3 d = lightPos.xyz / lightPos.w - eyePosition;
+        float dist = length(d);
+        toLight = d / max(dist, 1e-6);
+        attenuation = 1.0 / (gl_LightSource[0].constantAttenuation +
+                             gl_LightSource[0].linearAttenuation * dist +
+                             gl_LightSource[0].quadraticAttenuation * dist * dist);
+    }
+    // Local viewer: the eye is at the eye-space origin.
+    vec3 toEye = normalize(-eyePosition);
+    vec3 halfway = normalize(toLight + toEye);
+    float diffuse = max(dot(n, toLight), 0.0);
+    float specular = 0.0;
+    if (diffuse > 0.0) {
+        specular = pow(max(dot(n, halfway), 0.0), max(gl_FrontMaterial.shininess, 1e-3));
+    }
+    vec4 colour = gl_FrontMaterial.emission + gl_LightModel.ambient * gl_FrontMaterial.ambient +
+                  attenuation * (gl_LightSource[0].ambient * gl_FrontMaterial.ambient +
+                                 diffuse * gl_LightSource[0].diffuse * gl_FrontMaterial.diffuse +
+                                 gloss * specular * gl_LightSource[0].specular * gl_FrontMaterial.specular);
+    colour.a = gl_FrontMaterial.diffuse.a;
+    return clamp(colour, 0.0, 1.0);
+}
+
+void main() {
+    vec2 uv = gl_TexCoord[0].st;
+    vec4 colour = gl_Color;
+    if (lighting) {
+        float gloss = shouldTexture ? texture2D(tex2, uv).a : 1.0;
+        colour = litColour(shadingNormal(uv), gloss);
+    }
+    if (shouldTexture) {
+        vec4 texel = texture2D(tex0, uv);
+        if (shouldModulate) texel *= gl_Color;
+        colour = lighting ? vec4(colour.rgb * texel.rgb, colour.a * texel.a) : texel;
+    }
+    gl_FragColor = colour;
+}

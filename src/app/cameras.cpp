@@ -1,0 +1,189 @@
+// The shared camera, the split-screen follow cameras, viewports and frames.
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/game.h"
+#include "app/window.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+#include "app/view.h"
+
+namespace {
+constexpr double tiny = 1e-6;
+// Radians per pixel of drag and per unit of orbit: one turn per 800.
+const double angleScale = 2.0 * static_cast<double>(static_cast<float>(M_PI)) / 800.0;
+const Vec3 followOffset(0.0, 10.0, 10.0);  // from the ball, before turning by yaw
+constexpr double verticalFov = 90.0;       // degrees, plus fovOffset
+constexpr double nearPlane = 1.0;
+constexpr double farPlane = 3000.0;
+constexpr double missileLookAhead = 10.0;
+constexpr int windowWidth = 1024;
+constexpr int windowHeight = 768;
+
+// (x, y, z) turned by theta radians about the up axis.
+Vec3 turnedAboutUp(const Vec3& v, double theta) {
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    return Vec3(v.x * c - v.z * s, v.y, v.x * s + v.z * c);
+}
+
+void perspective(double aspect, double fov) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fov, aspect, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void lookAt(const Vec3& from, const Vec3& to) {
+    gluLookAt(from.x, from.y, from.z, to.x, to.y, to.z, 0.0, 1.0, 0.0);
+}
+}  // namespace
+
+void Game::updateCameraAxes() {
+    Vec3 f = Vec3::raw(-eye.x, 0.0, -eye.z);
+    if (f.length() < tiny) f = Vec3();
+    f = normalized(f);
+    camForward = f;
+    const Vec3 n = normalized(Vec3(f.x, 1.0, f.z));
+    Vec3 r = cross(f, n);
+    if (r.length() < tiny) r = Vec3();
+    camRight = r;
+}
+
+void Game::updateSharedCamera() {
+    if (dragX != 0) eye = turnedAboutUp(eye, dragX * angleScale);
+    if (dragY != 0) eye.setY(eye.y + dragY);
+    if (rightDragY != 0) eye = eye + normalized(eye) * static_cast<double>(rightDragY);
+    updateCameraAxes();
+}
+
+void Game::orbitCamera(float amount) {
+    const Vec3 d = eye - target;
+    const Vec3 turned = turnedAboutUp(Vec3::raw(d.x, 0.0, d.z), amount * angleScale);
+    eye = target + Vec3::raw(turned.x, d.y, turned.z);
+    updateCameraAxes();
+}
+
+void Game::updatePlayerCameras() {
+    const size_t n = std::min(theArena->players.size(), playerCameras.size());
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 c = theArena->players[i]->ball->position;
+        PlayerCamera& cam = playerCameras[i];
+        cam.eye = c + rotatedAbout(followOffset, unitY, cam.yaw);
+        cam.target = c;
+    }
+}
+
+void Game::splitViewport(int i, int n, int out[4]) {
+    static const int two[2][4] = {{0, 384, 1024, 384}, {0, 0, 1024, 384}};
+    static const int quarters[4][4] = {{0, 384, 512, 384}, {512, 384, 512, 384}, {0, 0, 512, 384}, {512, 0, 512, 384}};
+    const int* v = (n == 2) ? two[i & 1] : quarters[i & 3];
+    for (int k = 0; k < 4; ++k) out[k] = v[k];
+}
+
+double Game::splitAspect(int n) const { return n == 2 ? 2.0 : aspectFactor * 4.0 / 3.0; }
+
+void Game::playerViewCamera(int i, Vec3& from, Vec3& to, bool& missileView) const {
+    const PlayerCamera& c = playerCameras[i];
+    const Player& p = *theArena->players[i];
+    missileView = false;
+    if (!p.insideView) {
+        from = c.eye;
+        to = c.target;
+        return;
+    }
+    Vec3 position, velocity;
+    if (theArena->flyingMissile(i, &position, &velocity) && isSteering(i)) {
+        missileView = true;
+        from = position;
+        to = addRaw(position, velocity * missileLookAhead);
+        return;
+    }
+    Vec3 d = c.target - c.eye;
+    from = c.target;
+    to = c.target + Vec3::raw(d.x, 0.0, d.z);
+}
+
+void Game::drawMatchFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (splitScreen) {
+        const int n = static_cast<int>(theArena->players.size());
+        for (int i = 0; i < n && i < static_cast<int>(playerCameras.size()); ++i) {
+            viewIndex = i;
+            int vp[4];
+            splitViewport(i, n, vp);
+            glViewport(vp[0], vp[1], vp[2], vp[3]);
+            perspective(splitAspect(n), verticalFov + fovOffset);
+            Vec3 from, to;
+            bool missileView = false;
+            playerViewCamera(i, from, to, missileView);
+            lookAt(from, to);
+            // A player without lives sees only the cleared view and the HUD.
+            if (theArena->players[i]->lives > 0) theArena->draw(i, missileView);
+            hud.drawSplitView(i);
+        }
+    } else {
+        viewIndex = -1;
+        glViewport(0, 0, windowWidth, windowHeight);
+        perspective(aspectFactor * 4.0 / 3.0, verticalFov + fovOffset);
+        lookAt(eye, target);
+        theArena->draw(-1, false);
+        hud.drawFullWindow();
+    }
+    glFlush();
+    swapWindowBuffers();
+}
+
+void Game::drawMenuFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // No viewport call: a match always ends with a full-window frame.
+    perspective(1.0, verticalFov);
+    lookAt(eye, target);
+    theArena->draw(-1, false);
+    menus.drawTitle();
+    if (menus.current) menus.drawCurrent();
+    glFlush();
+    swapWindowBuffers();
+}
+
+// ---- queries about the view being drawn ------------------------------------
+
+Vec3 eyePosition() {
+    const Game* g = theGame;
+    if (!g) return Vec3();
+    if (!g->splitScreen) return g->eye;
+    const int i = g->viewIndex;
+    if (i < 0 || i >= static_cast<int>(g->playerCameras.size()) || !theArena ||
+        i >= static_cast<int>(theArena->players.size())) {
+        return g->eye;
+    }
+    const PlayerCamera& c = g->playerCameras[i];
+    if (!theArena->players[i]->insideView) return c.eye;
+    Vec3 position;
+    if (theArena->flyingMissile(i, &position, nullptr) && g->isSteering(i)) return position;
+    return c.target;
+}
+
+int32_t distanceFromEye(const Vec3& p) {
+    Vec3 e = eyePosition();
+    if (e.length() < tiny) e = Vec3();
+    return static_cast<int32_t>(subRaw(p, e).length());
+}
+
+Vec3 viewDirection() {
+    const Game* g = theGame;
+    if (!g || !theArena) return Vec3();
+    const int i = g->viewIndex;
+    if (i < 0 || i >= static_cast<int>(g->playerCameras.size()) || i >= static_cast<int>(theArena->players.size())) {
+        return Vec3();
+    }
+    const Vec3 d = theArena->players[i]->ball->position - g->playerCameras[i].eye;
+    const Vec3 flat = Vec3::raw(d.x, 0.0, d.z);
+    if (flat.length() < tiny) return Vec3();
+    return normalized(flat);
+}

@@ -1,0 +1,270 @@
+// Key and joystick-button commands, and the per-step pushes of the players.
+#include <SDL.h>
+
+#include "app/clock.h"
+#include "app/game.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+
+namespace {
+constexpr double pushRate = 90.0;               // units of push per second of a full control
+constexpr double axisRange = 32767.0;           // raw axis / this gives -1..1, no dead zone
+constexpr double fireThreshold = 0.5;           // a shared-screen push longer than this aims missiles
+constexpr double steeringFactor = 0.5;          // a push given to missiles is halved
+constexpr double tiny = 1e-6;
+const Vec3 up(0.0, 1.0, 0.0);
+
+Vec3 zeroIfTiny(const Vec3& v) { return v.length() < tiny ? Vec3() : v; }
+
+Vec3 horizontal(const Vec3& v) { return zeroIfTiny(Vec3::raw(v.x, 0.0, v.z)); }
+
+// Keys held by one keyboard player, as up, down, left, right.
+struct HeldKeys {
+    bool up, down, left, right;
+};
+
+int playerCount() { return static_cast<int>(theArena->players.size()); }
+
+Player* playerAt(int i) {
+    if (i < 0 || i >= playerCount()) return nullptr;
+    return theArena->players[i].get();
+}
+}  // namespace
+
+bool Game::isSteering(int player) const {
+    if (player == 0 && keyRightAlt) return true;
+    if (player == 1 && keyLeftAlt) return true;
+    if (player >= 0 && player < numJoysticks) {
+        const JoystickState& js = joysticks[player];
+        if (js.buttonCount > 0 && js.buttons[0]) return true;
+    }
+    return false;
+}
+
+void Game::applyPush(int player, bool steering, const Vec3& v) {
+    Player* p = playerAt(player);
+    if (!p) return;
+    if (steering) {
+        // Missiles only; the ball is not pushed.
+        theArena->steerMissile(player, v * steeringFactor);
+        return;
+    }
+    if (!p->ball->onSurface) return;
+    p->ball->push(p->fast ? v * 2.0 : v);
+}
+
+void Game::firePressed(int player) {
+    if (player < 0 || player >= static_cast<int>(fireDirections.size())) return;
+    const Vec3 aim = fireDirections[player];
+    if (aim.length() == 0.0) return;
+    theArena->fireMissile(player, aim);
+}
+
+void Game::handleKeyDown(int32_t key) {
+    const bool over = theArena->matchOver;
+    switch (key) {
+        case SDLK_ESCAPE: requestReturnToMenu(); break;
+        case SDLK_0: theArena->showShadowVolumes = !theArena->showShadowVolumes; break;
+        case SDLK_1:
+        case SDLK_2:
+        case SDLK_3:
+        case SDLK_4: {
+            Player* p = playerAt(static_cast<int>(key - SDLK_1));
+            if (!over && splitScreen && p) p->insideView = !p->insideView;
+            break;
+        }
+        case SDLK_6: fovOffset += 1.0; break;
+        case SDLK_7: fovOffset -= 1.0; break;
+        case SDLK_8: aspectFactor += 0.01; break;
+        case SDLK_9: aspectFactor -= 0.01; break;
+        case SDLK_f:
+            fullscreen = !fullscreen;
+            setVideoMode();
+            break;
+        case SDLK_m:
+            if (!over) splitScreen = !splitScreen;
+            break;
+        case SDLK_p:
+            if (over) break;
+            paused = !paused;
+            if (paused) {
+                haltMusic();
+            } else {
+                theArena->playMatchMusic();
+            }
+            break;
+        case SDLK_UP: keyUp = true; break;
+        case SDLK_DOWN: keyDown = true; break;
+        case SDLK_LEFT: keyLeft = true; break;
+        case SDLK_RIGHT: keyRight = true; break;
+        case SDLK_a: keyA = true; break;
+        case SDLK_d: keyD = true; break;
+        case SDLK_s: keyS = true; break;
+        case SDLK_w: keyW = true; break;
+        case SDLK_RCTRL:
+            firePressed(0);
+            if (over) requestReturnToMenu();
+            break;
+        case SDLK_LCTRL:
+            firePressed(1);
+            if (over) requestReturnToMenu();
+            break;
+        case SDLK_RALT:
+            keyRightAlt = true;
+            if (over) requestReturnToMenu();
+            break;
+        case SDLK_LALT:
+            keyLeftAlt = true;
+            if (over) requestReturnToMenu();
+            break;
+        default: break;
+    }
+}
+
+void Game::handleJoyButton(int button, int player) {
+    switch (button) {
+        case 1: firePressed(player); break;
+        case 2:
+            if (Player* p = playerAt(player); p && splitScreen) p->insideView = !p->insideView;
+            break;
+        case 9:
+            paused = !paused;
+            if (paused) {
+                haltMusic();
+            } else {
+                theArena->playMatchMusic();
+            }
+            break;
+        default: break;
+    }
+}
+
+namespace {
+
+// Shared screen: the push v of player i aims missiles when it is long enough,
+// then goes to the ball or the missiles.
+void finishSharedPush(Game& g, int i, const Vec3& v) {
+    if (v.length() > fireThreshold && i < static_cast<int>(g.fireDirections.size())) g.fireDirections[i] = v;
+    if (v.length() == 0.0) return;
+    g.applyPush(i, g.isSteering(i), v);
+}
+
+void sharedKeyboardPush(Game& g, int i, HeldKeys k) {
+    const double s = frameTime * pushRate;
+    Vec3 v;
+    if (k.left) v = zeroIfTiny(subRaw(v, withLength(g.camRight, s)));
+    if (k.right) v = zeroIfTiny(addRaw(v, withLength(g.camRight, s)));
+    if (k.up) v = zeroIfTiny(addRaw(v, withLength(g.camForward, s)));
+    if (k.down) v = zeroIfTiny(subRaw(v, withLength(g.camForward, s)));
+    finishSharedPush(g, i, v);
+}
+
+void sharedJoystickPush(Game& g, int i, const JoystickState& js) {
+    const double s = frameTime * pushRate;
+    const Vec3 v = withLength(g.camRight, static_cast<float>(s * (js.axisX / axisRange))) +
+                   withLength(g.camForward, static_cast<float>(-s * (js.axisY / axisRange)));
+    finishSharedPush(g, i, v);
+}
+
+// Split-screen modes of player i.
+struct SplitModes {
+    bool steerOutside = false;
+    bool missileView = false;
+    Vec3 missileVelocity;
+};
+
+SplitModes splitModes(const Game& g, int i, const Player& p) {
+    SplitModes m;
+    const bool steer = g.isSteering(i);
+    m.steerOutside = steer && !p.insideView;
+    if (steer && p.insideView) {
+        Vec3 position;
+        m.missileView = theArena->flyingMissile(i, &position, &m.missileVelocity);
+    }
+    return m;
+}
+
+void splitKeyboardPush(Game& g, int i, HeldKeys k) {
+    Player* p = playerAt(i);
+    if (!p || i >= static_cast<int>(g.playerCameras.size())) return;
+    const double s = frameTime * pushRate;
+    PlayerCamera& c = g.playerCameras[i];
+    const SplitModes m = splitModes(g, i, *p);
+
+    Vec3 side;
+    if (m.missileView) {
+        side = cross(m.missileVelocity, up);
+    } else if (m.steerOutside) {
+        side = cross(c.target - c.eye, up);
+    }
+    if (side.length() != 0.0) side = withLength(side, s);
+    Vec3 back = horizontal(c.eye - c.target);
+    if (back.length() != 0.0) back = withLength(back, s);
+
+    const bool steering = m.steerOutside || m.missileView;
+    Vec3 push;
+    if (k.right) {
+        if (steering) {
+            push = push + side;
+        } else {
+            c.yaw = static_cast<float>(c.yaw + s);
+            if (c.yaw > 360.0f) c.yaw -= 360.0f;
+        }
+    }
+    if (k.left) {
+        if (steering) {
+            push = push - side;
+        } else {
+            c.yaw = static_cast<float>(c.yaw - s);
+            if (c.yaw < 0.0f) c.yaw += 360.0f;
+        }
+    }
+    if (k.up && !m.missileView) push = push - back;
+    if (k.down && !m.missileView) push = push + back;
+    if (push.length() != 0.0) g.applyPush(i, steering, push);
+}
+
+void splitJoystickPush(Game& g, int i, const JoystickState& js) {
+    Player* p = playerAt(i);
+    if (!p || i >= static_cast<int>(g.playerCameras.size())) return;
+    const double s = frameTime * pushRate;
+    const double x = js.axisX / axisRange;
+    const double y = js.axisY / axisRange;
+    PlayerCamera& c = g.playerCameras[i];
+    const SplitModes m = splitModes(g, i, *p);
+    const Vec3 back = horizontal(c.eye - c.target);
+
+    Vec3 push;
+    if (m.missileView) {
+        push = normalized(cross(m.missileVelocity, up)) * (x * s);
+    } else if (m.steerOutside) {
+        push = normalized(cross(c.target - c.eye, up)) * (x * s) + withLength(back, static_cast<float>(s * y));
+    } else {
+        c.yaw = static_cast<float>(c.yaw + x * s);
+        push = withLength(back, static_cast<float>(s * y));
+    }
+    if (push.length() != 0.0) g.applyPush(i, m.steerOutside || m.missileView, push);
+}
+
+}  // namespace
+
+void Game::applyControls() {
+    const HeldKeys arrows{keyUp, keyDown, keyLeft, keyRight};
+    const HeldKeys letters{keyW, keyS, keyA, keyD};
+    const int players = playerCount();
+    if (!splitScreen) {
+        if (players > 0) sharedKeyboardPush(*this, 0, arrows);
+        if (players > 1) sharedKeyboardPush(*this, 1, letters);
+        for (int j = 0; j < numJoysticks && j < players; ++j) sharedJoystickPush(*this, j, joysticks[j]);
+        return;
+    }
+    if (players > 0) splitKeyboardPush(*this, 0, arrows);
+    if (players > 1) splitKeyboardPush(*this, 1, letters);
+    for (int j = 0; j < numJoysticks && j < players; ++j) splitJoystickPush(*this, j, joysticks[j]);
+    // A missile flies where the player's camera looks.
+    for (int i = 0; i < players && i < static_cast<int>(playerCameras.size()); ++i) {
+        const PlayerCamera& c = playerCameras[i];
+        if (i < static_cast<int>(fireDirections.size())) fireDirections[i] = horizontal(c.target - c.eye);
+    }
+}

@@ -1,0 +1,305 @@
+#include "app/game.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/clock.h"
+#include "app/window.h"
+#include "app/shader.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+#include "levels/level_data.h"
+#include "menus/menu.h"
+
+Game* theGame = nullptr;
+
+namespace {
+constexpr double longestStep = 0.1;        // seconds; a longer match step is dropped whole
+constexpr double returnDelay = 5.0;        // seconds after a match end before controls leave it
+const Vec3 sharedCameraStart(0.0, 50.0, 60.0);
+const Vec3 endOfMatchCamera(0.0, 0.0, 15.0);
+const char* const menuMusic = "resources/cool.mid";
+const char* const menuBackground = "levels/menu_background.txt";
+}  // namespace
+
+Game::Game() {
+    // sound, menus and hud are constructed as members, in that order.
+    theSound = &sound;
+    camForward = Vec3();
+    camRight = Vec3();
+    theGame = this;
+    lastStepTime = wallClock();
+    lastFpsTime = lastStepTime;
+    framesSinceFps = 0;
+    fullscreen = false;
+    frameTime = 0.0;
+    arenaOwner = std::make_unique<Arena>();
+    theArena = arenaOwner.get();
+    fovOffset = 0.0;
+    aspectFactor = 0.8;
+    viewIndex = -1;
+    shaderProgram = 0;
+    matchEndTime = 0.0;
+
+    // The parts of resetToMenu that need neither window nor audio device.
+    keyUp = keyDown = keyLeft = keyRight = false;
+    keyA = keyD = keyS = keyW = false;
+    keyLeftAlt = keyRightAlt = false;
+    dragX = dragY = rightDragY = 0;
+    clickPending = false;
+    clickX = clickY = 0;
+    mouseX = mouseY = 0;
+    eye = sharedCameraStart;
+    paused = false;
+    splitScreen = false;
+    updateCameraAxes();
+    target = Vec3();
+    hud.setup(0);
+    returnToMenu = false;
+    theArena->reset();
+    matchOverSeen = false;
+}
+
+Game::~Game() {
+    if (theArena == arenaOwner.get()) theArena = nullptr;
+    if (theGame == this) theGame = nullptr;
+    if (theSound == &sound) theSound = nullptr;
+}
+
+void Game::init() {
+    initVideo();
+    shaderProgram = buildShaderProgram();
+    theArena->skyBox.loadDefault();
+    menus.showRoot();
+    changeMusic(menuMusic);
+    loadMenuBackground();
+}
+
+void Game::resetToMenu() {
+    keyUp = keyDown = keyLeft = keyRight = false;
+    keyA = keyD = keyS = keyW = false;
+    keyLeftAlt = keyRightAlt = false;
+    dragX = dragY = rightDragY = 0;
+    clickPending = false;
+    clickX = clickY = 0;
+    mouseX = mouseY = 0;
+
+    eye = sharedCameraStart;
+    paused = false;
+    splitScreen = false;
+    updateCameraAxes();
+    target = Vec3();
+
+    hud.setup(0);
+    hud.deleteWinnerText();
+    returnToMenu = false;
+    theArena->reset();
+    menus.showRoot();
+    changeMusic(menuMusic);
+    matchOverSeen = false;
+}
+
+void Game::loadMenuBackground() {
+    // The record is used whether or not the file read cleanly.
+    auto level = std::make_unique<LevelData>();
+    level->load(menuBackground);
+    theArena->loadLevel(*level);
+}
+
+bool Game::menuStep() {
+    const double sample = wallClock();
+    frameTime = sample - lastStepTime;
+    lastStepTime = wallClock();
+
+    orbitCamera(static_cast<float>(frameTime * 5.0));
+    drawMenuFrame();
+    processEvents(false);
+
+    if (menus.current) return false;
+
+    startMatch(menus);
+    eye = sharedCameraStart;
+    updateCameraAxes();
+    return true;
+}
+
+bool Game::matchStep() {
+    currentTime = wallClock();
+    if (currentTime - lastFpsTime > 1.0) {
+        char caption[32];
+        std::snprintf(caption, sizeof caption, "%d FPS", framesSinceFps);
+        setWindowCaption(caption);
+        lastFpsTime = currentTime;
+        framesSinceFps = 0;
+    }
+    frameTime = currentTime - lastStepTime;
+    lastStepTime = currentTime;
+    if (frameTime > longestStep) return false;
+
+    processEvents(true);
+
+    if (!matchOverSeen && theArena->matchOver) {
+        splitScreen = false;
+        onMatchOver();
+        matchEndTime = currentTime;
+        matchOverSeen = true;
+    }
+
+    // Drawing runs once per view, and draw-time animations advance by
+    // frameTime in each.
+    if (splitScreen && !theArena->players.empty()) {
+        frameTime = frameTime / static_cast<double>(theArena->players.size());
+    }
+
+    drawMatchFrame();
+    framesSinceFps += 1;
+
+    if (returnToMenu) {
+        resetToMenu();
+        loadMenuBackground();
+        return true;
+    }
+    return false;
+}
+
+void Game::processEvents(bool inMatch) {
+    dragX = 0;
+    dragY = 0;
+    rightDragY = 0;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event, inMatch);
+
+    if (inMatch) {
+        if (!theArena->matchOver) {
+            if (!paused) {
+                applyControls();
+                theArena->update();
+            }
+            if (splitScreen) {
+                updatePlayerCameras();
+            } else {
+                updateSharedCamera();
+            }
+        } else {
+            orbitCamera(static_cast<float>(frameTime * 10.0));
+            theArena->update();
+        }
+        return;
+    }
+
+    if (clickPending) {
+        menus.click(clickX, clickY);
+        clickPending = false;
+    }
+    if (menus.current) menus.hover(mouseX, mouseY);
+}
+
+void Game::handleEvent(const SDL_Event& event, bool inMatch) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (inMatch) handleKeyDown(event.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            switch (event.key.keysym.sym) {
+                case SDLK_UP: keyUp = false; break;
+                case SDLK_DOWN: keyDown = false; break;
+                case SDLK_LEFT: keyLeft = false; break;
+                case SDLK_RIGHT: keyRight = false; break;
+                case SDLK_a: keyA = false; break;
+                case SDLK_d: keyD = false; break;
+                case SDLK_s: keyS = false; break;
+                case SDLK_w: keyW = false; break;
+                case SDLK_LALT: keyLeftAlt = false; break;
+                case SDLK_RALT: keyRightAlt = false; break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            mouseX = static_cast<uint16_t>(event.motion.x);
+            mouseY = static_cast<uint16_t>(event.motion.y);
+            if (event.motion.state & SDL_BUTTON_LMASK) {
+                dragX += event.motion.xrel;
+                dragY += event.motion.yrel;
+            }
+            if (event.motion.state & SDL_BUTTON_RMASK) rightDragY += event.motion.yrel;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                clickPending = true;
+                clickX = static_cast<int16_t>(event.button.x);
+                clickY = static_cast<int16_t>(event.button.y);
+            }
+            break;
+        case SDL_JOYAXISMOTION: {
+            const int j = joystickIndexOf(event.jaxis.which);
+            if (j < 0) break;
+            if (event.jaxis.axis == 0) {
+                joysticks[j].axisX = event.jaxis.value;
+            } else {
+                joysticks[j].axisY = event.jaxis.value;
+            }
+            break;
+        }
+        case SDL_JOYBUTTONDOWN: {
+            const int j = joystickIndexOf(event.jbutton.which);
+            // Only joysticks opened at start, and only buttons they have.
+            if (j < 0 || event.jbutton.button >= joysticks[j].buttonCount) break;
+            joysticks[j].buttons[event.jbutton.button] = 1;
+            if (!inMatch) break;
+            if (theArena->matchOver) {
+                requestReturnToMenu();
+            } else if (j < static_cast<int>(theArena->players.size())) {
+                handleJoyButton(event.jbutton.button, j);
+            }
+            break;
+        }
+        case SDL_JOYBUTTONUP: {
+            const int j = joystickIndexOf(event.jbutton.which);
+            if (j < 0 || event.jbutton.button >= joysticks[j].buttonCount) break;
+            joysticks[j].buttons[event.jbutton.button] = 0;
+            break;
+        }
+        case SDL_QUIT:
+            SDL_Quit();
+            std::exit(1);
+        default:
+            break;
+    }
+}
+
+void Game::startMatch(MenuState& choices) {
+    theArena->clearPlayers();
+    for (int i = 0; i < choices.numPlayers; ++i) theArena->addPlayer(i);
+    hud.setup(choices.numPlayers);
+    if (choices.selectedLevel) theArena->loadLevel(*choices.selectedLevel);
+
+    fireDirections.assign(static_cast<size_t>(choices.numPlayers), Vec3());
+    playerCameras.assign(static_cast<size_t>(choices.numPlayers), PlayerCamera{});
+
+    for (int i = 0; i < choices.numPlayers && i < static_cast<int>(theArena->players.size()); ++i) {
+        Sphere& ball = *theArena->players[i]->ball;
+        if (i < static_cast<int>(choices.skins.size())) ball.skin = choices.skins[i];
+        // The lists were built with the previous skin.
+        ball.releaseDisplayLists();
+    }
+}
+
+void Game::onMatchOver() {
+    const int w = theArena->winner;
+    if (w != -1 && w >= 0 && w < static_cast<int>(theArena->players.size())) {
+        theArena->players[w]->ball->setPosition(Vec3());
+        hud.prepareWinnerText(w);
+    }
+    eye = endOfMatchCamera;
+}
+
+void Game::requestReturnToMenu() {
+    if (currentTime - matchEndTime > returnDelay) {
+        splitScreen = false;
+        returnToMenu = true;
+    }
+}

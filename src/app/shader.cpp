@@ -1,0 +1,125 @@
+#include "app/shader.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+
+namespace uniforms {
+int32_t tex0 = -1;
+int32_t tex1 = -1;
+int32_t tex2 = -1;
+int32_t light0Pos = -1;
+int32_t lighting = -1;
+int32_t shouldTexture = -1;
+int32_t bumpmap = -1;
+int32_t shouldParticle = -1;
+int32_t time = -1;
+int32_t shouldModulate = -1;
+int32_t isSphere = -1;
+}  // namespace uniforms
+
+bool glslAvailable() {
+    // The entry points are null until GLEW has run with a context, and stay
+    // null where the driver lacks the ARB shader objects.
+    return glCreateShaderObjectARB && glUniform1iARB && glUniform1fARB && GLEW_ARB_vertex_shader &&
+           GLEW_ARB_fragment_shader;
+}
+
+void setUniformInt(int32_t location, int value) {
+    if (glslAvailable()) glUniform1iARB(location, value);
+}
+
+void setUniformFloat(int32_t location, float value) {
+    if (glslAvailable()) glUniform1fARB(location, value);
+}
+
+std::unique_ptr<char[]> readTextFile(FILE* file) {
+    std::unique_ptr<char[]> text;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::rewind(file);
+    if (length >= 1) {
+        text = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
+        // Text mode may deliver fewer bytes than the file holds.
+        const size_t got = std::fread(text.get(), 1, static_cast<size_t>(length), file);
+        text[got] = '\0';
+    }
+    std::fclose(file);
+    return text;
+}
+
+void printInfoLog(uint32_t object) {
+    if (!glslAvailable()) return;
+    GLint length = 0;
+    glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
+    if (length < 1) return;
+    auto log = std::make_unique<GLcharARB[]>(static_cast<size_t>(length) + 1);
+    GLsizei written = 0;
+    glGetInfoLogARB(object, length, &written, log.get());
+    log[written] = '\0';
+    std::printf("%s\n", log.get());
+}
+
+namespace {
+
+std::unique_ptr<char[]> readShaderSource(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (!file) {
+        std::printf("Failure opening file: %s\n", path);
+        return nullptr;
+    }
+    return readTextFile(file);
+}
+
+void compileShader(GLhandleARB shader, const char* source) {
+    // A shader without a source still gets compiled, so its log tells why.
+    if (source) glShaderSourceARB(shader, 1, &source, nullptr);
+    glCompileShaderARB(shader);
+    printInfoLog(shader);
+}
+
+}  // namespace
+
+uint32_t buildShaderProgram() {
+    if (!glslAvailable()) return 0;
+    const GLhandleARB vertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    const GLhandleARB fragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+
+    std::unique_ptr<char[]> vertexSource = readShaderSource("shaders/main.vert");
+    std::unique_ptr<char[]> fragmentSource = readShaderSource("shaders/main.frag");
+
+    compileShader(vertexShader, vertexSource.get());
+    compileShader(fragmentShader, fragmentSource.get());
+
+    const GLhandleARB program = glCreateProgramObjectARB();
+    glBindAttribLocationARB(program, attribVertexTangent, "vertexTangent");
+    glBindAttribLocationARB(program, attribVertexVelocity, "vertexVelocity");
+    glBindAttribLocationARB(program, attribVertexStartTime, "vertexStartTime");
+    glAttachObjectARB(program, vertexShader);
+    glAttachObjectARB(program, fragmentShader);
+    glLinkProgramARB(program);
+    printInfoLog(program);
+
+    // The program stays current for the whole run; drawing switches it by uniforms.
+    glUseProgramObjectARB(program);
+
+    uniforms::tex0 = glGetUniformLocationARB(program, "tex0");
+    uniforms::tex1 = glGetUniformLocationARB(program, "tex1");
+    uniforms::tex2 = glGetUniformLocationARB(program, "tex2");
+    uniforms::light0Pos = glGetUniformLocationARB(program, "light0Pos");
+    uniforms::lighting = glGetUniformLocationARB(program, "lighting");
+    uniforms::shouldTexture = glGetUniformLocationARB(program, "shouldTexture");
+    uniforms::bumpmap = glGetUniformLocationARB(program, "bumpmap");
+    uniforms::shouldParticle = glGetUniformLocationARB(program, "shouldParticle");
+    uniforms::time = glGetUniformLocationARB(program, "time");
+    uniforms::shouldModulate = glGetUniformLocationARB(program, "shouldModulate");
+    uniforms::isSphere = glGetUniformLocationARB(program, "isSphere");
+
+    setUniformFloat(uniforms::lighting, 1.0f);
+    setUniformFloat(uniforms::shouldTexture, 1.0f);
+    setUniformFloat(uniforms::bumpmap, 0.0f);
+    setUniformFloat(uniforms::shouldModulate, 0.0f);
+    setUniformFloat(uniforms::isSphere, 0.0f);
+
+    return static_cast<uint32_t>(program);
+}

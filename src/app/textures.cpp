@@ -1,0 +1,106 @@
+#include "app/textures.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/gl_handles.h"
+
+uint32_t textures[textureCount];
+
+const char* const textureFiles[textureCount] = {
+    "resources/diamond_plate.jpg",        "resources/ball4.jpg",
+    "resources/stage1.bmp",               "resources/ball3.jpg",
+    "resources/ball.bmp",                 "resources/diamond_plate_normal.jpg",
+    "resources/particle.bmp",             "resources/orange.jpg",
+    "resources/orange_heightmap.jpg",     "resources/earth.png",
+    "resources/earth_normal.png",         "resources/moon.png",
+    "resources/mars.png",                 "resources/mars_normal.png",
+    "resources/grass.jpg",
+};
+
+std::map<std::string, uint32_t> textureCache;
+
+namespace {
+
+// Decoders deliver BGR BMPs, paletted and grey PNGs, 16-bit images... GL only
+// understands a few byte orders, so every image is brought to R,G,B or
+// R,G,B,A bytes first. Images with an alpha channel or a colour key keep
+// their transparency in RGBA.
+SDL_Surface* toUploadFormat(SDL_Surface* image, bool& withAlpha) {
+    Uint32 key = 0;
+    withAlpha = image->format->Amask != 0 || SDL_GetColorKey(image, &key) == 0;
+    if (const SDL_Palette* palette = image->format->palette) {
+        for (int i = 0; i < palette->ncolors; ++i) withAlpha = withAlpha || palette->colors[i].a != 255;
+    }
+    return SDL_ConvertSurfaceFormat(image, withAlpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24, 0);
+}
+
+// Rows of the surface in reverse order, tightly packed: GL's first row is the
+// bottom one, so the file's top row lands at t = 1.
+std::vector<uint8_t> flippedRows(const SDL_Surface* s, int bytesPerPixel) {
+    const size_t rowBytes = static_cast<size_t>(s->w) * bytesPerPixel;
+    std::vector<uint8_t> out(rowBytes * s->h);
+    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* src = pixels + static_cast<size_t>(y) * s->pitch;
+        std::copy(src, src + rowBytes, out.begin() + static_cast<ptrdiff_t>(rowBytes * (s->h - 1 - y)));
+    }
+    return out;
+}
+
+}  // namespace
+
+int32_t loadTexture(const std::string& fileName) {
+    auto cached = textureCache.find(fileName);
+    if (cached != textureCache.end()) return static_cast<int32_t>(cached->second);
+
+    SDL_Surface* image = IMG_Load(fileName.c_str());
+    SDL_Surface* converted = nullptr;
+    bool withAlpha = false;
+    if (image) converted = toUploadFormat(image, withAlpha);
+    if (!converted) {
+        if (image) SDL_FreeSurface(image);
+        std::fprintf(stderr, "Warning: Unable to load texture from file \"%s\"\n", fileName.c_str());
+        return -1;
+    }
+
+    const int bytesPerPixel = withAlpha ? 4 : 3;
+    if (SDL_MUSTLOCK(converted)) SDL_LockSurface(converted);
+    std::vector<uint8_t> rows = flippedRows(converted, bytesPerPixel);
+    if (SDL_MUSTLOCK(converted)) SDL_UnlockSurface(converted);
+
+    GlTexture texture;
+    texture.create();
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Rows are packed without padding (RGB rows need not be 4-byte multiples).
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = withAlpha ? GL_RGBA : GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), converted->w, converted->h, 0, format,
+                 GL_UNSIGNED_BYTE, rows.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+
+    SDL_FreeSurface(converted);
+    SDL_FreeSurface(image);
+
+    // Textures live for the whole run.
+    const uint32_t name = texture.release();
+    textureCache[fileName] = name;
+    return static_cast<int32_t>(name);
+}
+
+void loadTextureTable() {
+    for (int i = 0; i < textureCount; ++i) {
+        textures[i] = static_cast<uint32_t>(loadTexture(textureFiles[i]));
+    }
+}
