@@ -74,13 +74,15 @@ public:
     double stepLength = static_cast<double>(0.05f);
     float elapsed = 0.0f;    // seconds from startTime to the last step
     std::vector<Particle> particles;  // sized once to capacity
-
-protected:
-    // Key-frame interpolation shared by size and colour: t in [time i, time i+1).
-    template <typename T>
-    void interpolate(T& value, const std::vector<T>& keys, const std::vector<float>& times, int count,
-                     const Particle& p) const;
 };
+
+// Camera-facing axes at `anchor` for an eye at `eye`: view towards the eye,
+// right a fresh random unit vector across it, up = view x right.
+void billboardFrame(const Vec3& anchor, const Vec3& eye, Vec3& view, Vec3& right, Vec3& up);
+
+// One camera-facing quad of half extents w and h around `centre`, in `colour`,
+// as six vertices of the current GL_TRIANGLES batch.
+void drawParticleQuad(const Vec3& centre, const Vec3& w, const Vec3& h, const Color& colour);
 
 // A fresh uniform number in [0, 1]: rand() / 32767.
 double randomUnit();

@@ -27,6 +27,10 @@ public:
 
     // Progress of the effect: 1 - remaining / duration.
     float progress() const;
+    // Image k of spark p's comet (0 the head, up to tailImages the oldest) as
+    // it was at progress c - k * 0.014 / R: its position on the spiral and its
+    // alpha. False when that progress is below 0 (the image is not drawn).
+    bool tailImage(const Particle& p, int k, Vec3& at, double& alpha);
 
     Player* player;          // whose ball the sparks circle; not owned
     bool emitted = false;
