@@ -15,7 +15,9 @@
 namespace {
 
 constexpr int requiredSpawnPoints = 4;
-const char* const missingMarker = "(May be missing an end-of-section marker, \"||\")";
+// Both hints open the same way but close differently: ")." after an end of
+// file, ".)" after a bad vector.
+const char* const missingMarker = "(May be missing an end-of-section marker, \"||\"";
 
 // Reads one level file into a record; every report line goes to `report`.
 class LevelParser {
@@ -62,7 +64,7 @@ private:
             const std::string token = levelio::firstToken(line);
             if (!token.empty() && token[0] != '#') return true;
         }
-        report_ << "Line " << lineNumber_ << ": Unexpected end of file." << missingMarker << "." << '\n';
+        report_ << "Line " << lineNumber_ << ": Unexpected end of file." << missingMarker << ")." << '\n';
         return false;
     }
 
