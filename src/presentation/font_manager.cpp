@@ -1,16 +1,226 @@
 #include "presentation/font_manager.h"
 
-FontManager::FontManager() {}
-FontManager::FontManager(const char* path, int pointSize) : fontPath(path), size(pointSize) {}
-FontManager::~FontManager() {}
-void FontManager::setSize(int pointSize) { size = pointSize; }
-void FontManager::setFont(const char* path) { fontPath = path; }
-void FontManager::reopen() {}
-void deleteTextTexture(TextTexture& text) { text.texture = TextTexture::none; }
-int textureSizeFor(int pixels) { return pixels; }
-TextTexture renderText(const std::string&, TTF_Font*, SDL_Color) { return {}; }
-TextTexture cachedText(const std::string& text, TextCache& cache, FontManager&) { return cache[text]; }
-void beginOverlay() {}
-void endOverlay() {}
-void drawTextureQuad(int16_t, int16_t, int16_t, int16_t, uint32_t) {}
-void drawText(int16_t, int16_t, const TextTexture&, FontManager&) {}
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "app/gl_handles.h"
+#include "app/shader.h"
+
+namespace {
+
+// Every live FontManager, so the exit handler can close their fonts before
+// SDL_ttf goes down.
+std::set<FontManager*>& registry() {
+    static std::set<FontManager*> managers;
+    return managers;
+}
+
+bool ttfStarted = false;
+
+void closeAllFontsAtExit() {
+    for (FontManager* manager : registry()) {
+        if (manager->font != nullptr) TTF_CloseFont(manager->font);
+        manager->font = nullptr;
+    }
+    TTF_Quit();
+    ttfStarted = false;
+}
+
+void startTtf() {
+    if (ttfStarted) return;
+    if (TTF_Init() == -1) {
+        std::fprintf(stderr, "Error while initializing TTF Library: %s", SDL_GetError());
+        std::exit(1);
+    }
+    // The registry must outlive the handler: build it before registering.
+    registry();
+    std::atexit(closeAllFontsAtExit);
+    ttfStarted = true;
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Copies the blended text onto the empty RGBA surface the way a per-pixel
+// alpha blit onto it always did: colour blended over the (black) destination,
+// destination alpha left as it was (0). Then every pixel with any colour
+// becomes fully opaque. Plain copying instead would keep the renderer's text
+// colour in every pixel of the box and turn the whole box opaque.
+void copyTextOpaque(SDL_Surface* text, SDL_Surface* target) {
+    SDL_Surface* src = text;
+    SurfacePtr converted;
+    if (text->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted.reset(SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) {
+            std::fprintf(stderr, "TTF_RenderText_Blended failed: %s", SDL_GetError());
+            std::exit(1);
+        }
+        src = converted.get();
+    }
+    SDL_LockSurface(src);
+    SDL_LockSurface(target);
+    for (int y = 0; y < src->h; ++y) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
+        Uint8* out = static_cast<Uint8*>(target->pixels) + y * target->pitch;
+        for (int x = 0; x < src->w; ++x) {
+            Uint32 p = in[x];
+            unsigned a = p >> 24;
+            unsigned rgb[3] = {(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu};
+            Uint8* o = out + x * 4;  // R, G, B, A in memory
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = a == 255 ? rgb[c] : (rgb[c] * a) >> 8;
+                o[c] = static_cast<Uint8>(v);
+            }
+            if (o[0] != 0 || o[1] != 0 || o[2] != 0) o[3] = 255;
+        }
+    }
+    SDL_UnlockSurface(target);
+    SDL_UnlockSurface(src);
+}
+
+}  // namespace
+
+FontManager::FontManager() {
+    startTtf();
+    registry().insert(this);
+    reopen();
+}
+
+FontManager::FontManager(const char* path, int pointSize) : fontPath(path), size(pointSize) {
+    startTtf();
+    registry().insert(this);
+    reopen();
+}
+
+FontManager::~FontManager() {
+    registry().erase(this);
+    if (font != nullptr) TTF_CloseFont(font);
+    font = nullptr;
+}
+
+void FontManager::setSize(int pointSize) {
+    size = pointSize;
+    reopen();
+}
+
+void FontManager::setFont(const char* path) {
+    fontPath = path;
+    reopen();
+}
+
+void FontManager::reopen() {
+    if (font != nullptr) TTF_CloseFont(font);
+    font = TTF_OpenFont(fontPath, size);
+    if (font == nullptr) {
+        std::printf("Error loading font: %s", SDL_GetError());
+        std::exit(1);
+    }
+}
+
+void deleteTextTexture(TextTexture& text) {
+    if (text.exists()) {
+        GlTexture owner(text.texture);  // frees it on the way out
+    }
+    text.texture = TextTexture::none;
+}
+
+int textureSizeFor(int pixels) {
+    int size = 1;
+    while (size < pixels) size *= 2;
+    return size;
+}
+
+TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color) {
+    SurfacePtr rendered(TTF_RenderText_Blended(font, text.c_str(), color));
+    if (!rendered) {
+        std::fprintf(stderr, "TTF_RenderText_Blended failed: %s", SDL_GetError());
+        std::exit(1);
+    }
+    TextTexture result;
+    result.width = static_cast<uint16_t>(rendered->w);
+    result.height = static_cast<uint16_t>(rendered->h);
+    result.texWidth = static_cast<uint16_t>(textureSizeFor(rendered->w));
+    result.texHeight = static_cast<uint16_t>(textureSizeFor(rendered->h));
+
+    SurfacePtr target(SDL_CreateRGBSurface(0, result.texWidth, result.texHeight, 32, 0x000000FF, 0x0000FF00,
+                                           0x00FF0000, 0xFF000000));
+    if (!target) {
+        std::fprintf(stderr, "CreateRGBSurface failed: %s", SDL_GetError());
+        std::exit(1);
+    }
+    copyTextOpaque(rendered.get(), target.get());
+
+    GlTexture owner;
+    result.texture = owner.create();
+    glBindTexture(GL_TEXTURE_2D, result.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, result.texWidth, result.texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 target->pixels);
+    owner.release();  // the TextTexture's owner frees it (deleteTextTexture) or it lives for the run
+    return result;
+}
+
+TextTexture cachedText(const std::string& text, TextCache& cache, FontManager& manager) {
+    auto found = cache.find(text);
+    if (found == cache.end()) found = cache.emplace(text, renderText(text, manager.font, manager.color)).first;
+    return found->second;
+}
+
+void beginOverlay() {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void endOverlay() {
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void drawTextureQuad(int16_t x, int16_t y, int16_t w, int16_t h, uint32_t texture) {
+    setUniformInt(uniforms::lighting, 0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    const int x1 = x + w;
+    const int y1 = y + h;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(x, y);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(x1, y);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(x1, y1);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(x, y1);
+    glEnd();
+}
+
+void drawText(int16_t x, int16_t y, const TextTexture& text, FontManager& manager) {
+    beginOverlay();
+    manager.lastX = x;
+    manager.lastY = y;
+    drawTextureQuad(x, y, static_cast<int16_t>(text.texWidth), static_cast<int16_t>(text.texHeight), text.texture);
+    endOverlay();
+}

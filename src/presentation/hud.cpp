@@ -1,14 +1,165 @@
 #include "presentation/hud.h"
 
-Hud::Hud() {}
-Hud::~Hud() {}
-void Hud::setup(int) {}
-void Hud::prepareWinnerText(int) {}
-void Hud::deleteWinnerText() {}
-void Hud::drawFullWindow() {}
-void Hud::drawSplitView(int) {}
-void Hud::drawPlayerPanel(int, int16_t) {}
-int16_t Hud::drawLabel(int, int16_t, int16_t) { return 0; }
-int32_t Hud::drawLives(int16_t, int, int16_t) { return 20; }
-int32_t Hud::drawMissiles(int, int16_t, int16_t) { return 0; }
-void Hud::drawRadar(int) {}
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/shader.h"
+#include "app/view.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+
+namespace {
+
+constexpr int16_t labelBaseline = 80;
+constexpr float radarRadius = 60.0f;       // pixels
+constexpr double radarRange = 120.0;       // world units shown on the radius
+constexpr float radarScale = 0.008333334f;  // 1 / radarRange in single precision
+
+// A filled disc as one 50-sided polygon; the angle steps in single precision.
+void drawDisc(double cx, double cy, double r) {
+    constexpr float step = 0.12566371f;  // 2 pi / 50
+    const double fullTurn = 2.0 * M_PI;
+    glBegin(GL_POLYGON);
+    for (float theta = 0.0f; theta < fullTurn; theta += step)
+        glVertex2d(cx + r * std::cos(theta), cy + r * std::sin(theta));
+    glEnd();
+}
+
+int playerCount() { return theArena == nullptr ? 0 : static_cast<int>(theArena->players.size()); }
+
+Player* playerAt(int i) {
+    if (theArena == nullptr || i < 0 || i >= playerCount()) return nullptr;
+    return theArena->players[static_cast<size_t>(i)].get();
+}
+
+// Angle (degrees) that turns the camera heading h onto (0, 0, -1) about the up axis.
+float headingTurn(const Vec3& h) {
+    const double len = h.length();
+    if (len == 0.0) return 0.0f;  // no heading: leave the radar unturned
+    const float cosine = static_cast<float>(-h.z / len);
+    const float a = static_cast<float>(std::acos(cosine) * 57.29577791868205);
+    return h.x > 0.0 ? 360.0f - a : a;
+}
+
+}  // namespace
+
+Hud::Hud() : textFont("resources/ComicSansMS-Bold.ttf", 20) { textFont.color = SDL_Color{150, 255, 255, 0}; }
+
+Hud::~Hud() { deleteWinnerText(); }
+
+void Hud::setup(int count) {
+    panelX.clear();
+    panelY.clear();
+    const unsigned n = static_cast<unsigned>(playerCount());
+    for (int i = 0; i < count; ++i) {
+        // Unsigned division as the layout always did; n is never 0 when count > 0.
+        const unsigned column = n == 0 ? 0u : (static_cast<unsigned>(screenWidth) - 40u) / n;
+        panelX.push_back(static_cast<int16_t>(static_cast<unsigned>(i) * column + 20u));
+        panelY.push_back(labelBaseline);
+    }
+}
+
+void Hud::prepareWinnerText(int index) {
+    deleteWinnerText();
+    textFont.setSize(40);
+    winnerText = renderText("Player " + std::to_string(index + 1) + " Wins!", textFont.font, textFont.color);
+    textFont.setSize(20);
+}
+
+void Hud::deleteWinnerText() { deleteTextTexture(winnerText); }
+
+void Hud::drawFullWindow() {
+    if (winnerText.exists()) {
+        const int x = (1024 - winnerText.width) / 2;
+        const int y = 718 - winnerText.texHeight;
+        drawText(static_cast<int16_t>(x), static_cast<int16_t>(y), winnerText, textFont);
+        return;
+    }
+    const int columns = std::min(static_cast<int>(panelX.size()), playerCount());
+    for (int i = 0; i < columns; ++i) drawPlayerPanel(i, panelX[static_cast<size_t>(i)]);
+}
+
+void Hud::drawSplitView(int player) {
+    drawPlayerPanel(player, 20);
+    drawRadar(player);
+}
+
+void Hud::drawPlayerPanel(int player, int16_t x) {
+    const int16_t h = drawLabel(player, x, labelBaseline);
+    drawLives(x, player, static_cast<int16_t>(93 - h));
+    drawMissiles(player, x, static_cast<int16_t>(76 - h));
+}
+
+int16_t Hud::drawLabel(int player, int16_t x, int16_t y) {
+    TextTexture label = cachedText("Player " + std::to_string(player + 1), labelCache, textFont);
+    drawText(x, y, label, textFont);
+    return static_cast<int16_t>(label.height);
+}
+
+int32_t Hud::drawLives(int16_t x, int player, int16_t y) {
+    const Player* p = playerAt(player);
+    beginOverlay();
+    setUniformInt(uniforms::shouldTexture, 0);
+    glColor3f(0.5f, 0.5f, 1.0f);
+    const int lives = p == nullptr ? 0 : p->lives;
+    for (int k = 0; k < lives; ++k) drawDisc(x + 10 + 35 * k, y, 10.0);
+    setUniformInt(uniforms::shouldTexture, 1);
+    endOverlay();
+    return 20;
+}
+
+int32_t Hud::drawMissiles(int player, int16_t x, int16_t y) {
+    const Player* p = playerAt(player);
+    const int carried = p == nullptr ? 0 : p->missiles;
+    const int shown = std::min(carried, 5);
+    for (int k = 0; k < shown; ++k) {
+        const int left = x + 25 * k;
+        beginOverlay();
+        setUniformInt(uniforms::shouldTexture, 0);
+        glColor3f(0.5f, 1.0f, 0.5f);
+        glBegin(GL_TRIANGLES);
+        glVertex2i(left, y);
+        glVertex2i(left, y - 10);
+        glVertex2i(left + 20, y - 5);
+        glEnd();
+        setUniformInt(uniforms::shouldTexture, 1);
+        endOverlay();
+    }
+    return carried >= 1 ? 15 : 0;
+}
+
+void Hud::drawRadar(int player) {
+    const Player* self = playerAt(player);
+    if (self == nullptr) return;
+    const double w = playerCount() >= 3 ? 512.0 : 1024.0;
+    const double cx = w - 80.0;
+    const double cy = 80.0;
+
+    beginOverlay();
+    setUniformInt(uniforms::shouldTexture, 0);
+    const float turn = headingTurn(viewDirection());
+
+    glColor4f(0.5f, 0.5f, 1.0f, 0.4f);
+    drawDisc(cx, cy, radarRadius);
+
+    const Vec3 here = self->ball->position;
+    glColor4f(0.2f, 1.0f, 0.2f, 0.6f);
+    for (int j = 0; j < playerCount(); ++j) {
+        if (j == player) continue;
+        Vec3 d = subRaw(playerAt(j)->ball->position, here);
+        const double distance = d.length();
+        if (!(distance > 0.0 && distance < radarRange)) continue;
+        d.y = 0.0;
+        d = rotatedAbout(d, Vec3::raw(0.0, 1.0, 0.0), turn);
+        drawDisc(cx + radarRadius * d.x * radarScale, cy + radarRadius * (-d.z) * radarScale, 5.0);
+    }
+
+    glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
+    drawDisc(cx, cy, 5.0);
+    endOverlay();
+    setUniformInt(uniforms::shouldTexture, 1);
+}

@@ -1,0 +1,85 @@
+#include "presentation/sky_box.h"
+
+#include <GL/glew.h>
+
+#include "app/shader.h"
+#include "app/textures.h"
+
+namespace {
+
+constexpr double half = 1250.0;  // half the cube's width, world units
+
+// Corners c0..c7: top ring (y = +h) then bottom ring (y = -h).
+const double corners[8][3] = {
+    {-half, half, half},  {half, half, half},  {half, half, -half},  {-half, half, -half},
+    {-half, -half, half}, {half, -half, half}, {half, -half, -half}, {-half, -half, -half},
+};
+
+// Faces in drawing order: x = -h, z = -h, x = +h, z = +h, floor, ceiling.
+const int faces[6][4] = {
+    {4, 7, 3, 0}, {3, 7, 6, 2}, {6, 5, 1, 2}, {5, 4, 0, 1}, {4, 5, 6, 7}, {3, 2, 1, 0},
+};
+
+void drawFace(int face, const float (&coords)[4][2]) {
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+        const double* c = corners[faces[face][k]];
+        glTexCoord2f(coords[k][0], coords[k][1]);
+        glVertex3d(c[0], c[1], c[2]);
+    }
+    glEnd();
+}
+
+}  // namespace
+
+SkyBox::~SkyBox() = default;  // the list lives for the run, like every GL object
+
+void SkyBox::loadDefault() {
+    texture = loadTexture("resources/space2.jpg");
+    // Faces a per-face level never sets show this default image at the
+    // default repetition instead of an undefined texture.
+    for (int k = 0; k < 6; ++k) {
+        if (faceTextures[k] == 0) faceTextures[k] = texture;
+        if (faceScales[k].position.x == 0.0 && faceScales[k].position.y == 0.0)
+            faceScales[k].position = Vec3::raw(repeatS, repeatT, 0.0);
+    }
+    buildList();
+}
+
+void SkyBox::buildList() {
+    // SkyBox keeps its list as a plain int, so it frees the old one itself.
+    if (displayList != -1) glDeleteLists(static_cast<GLuint>(displayList), 1);
+    displayList = static_cast<int>(glGenLists(1));
+    glNewList(static_cast<GLuint>(displayList), GL_COMPILE);
+    // Applies to whatever texture is bound now; loadTexture makes every texture repeat anyway.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (!perFace) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    for (int k = 0; k < 6; ++k) {
+        if (perFace) {
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(faceTextures[k]));
+            const float s = static_cast<float>(faceScales[k].position.x);
+            const float t = static_cast<float>(faceScales[k].position.y);
+            const float coords[4][2] = {{0.001f, 0.001f}, {s, 0.001f}, {s, t}, {0.001f, t}};
+            drawFace(k, coords);
+        } else {
+            const float coords[4][2] = {{0.0f, 0.0f}, {repeatS, 0.0f}, {repeatS, repeatT}, {0.0f, repeatT}};
+            drawFace(k, coords);
+        }
+    }
+    glEndList();
+}
+
+void SkyBox::draw() {
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    setUniformInt(uniforms::lighting, 0);
+    glPushMatrix();
+    if (displayList != -1) glCallList(static_cast<GLuint>(displayList));
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    setUniformInt(uniforms::lighting, 1);
+}

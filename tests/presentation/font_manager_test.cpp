@@ -1,0 +1,152 @@
+// Text textures: sizes, cache, transparency, overlay placement and the fatal
+// font failure.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "presentation/font_manager.h"
+#include "presentation_gl.h"
+
+namespace {
+
+// pixels of the rendered text -> side of its texture
+struct SizeCase {
+    int pixels;
+    int texture;
+};
+
+TEST(TextureSize, IsTheSmallestPowerOfTwoNotBelowTheText) {
+    const SizeCase cases[] = {{1, 1}, {2, 2}, {3, 4}, {30, 32}, {32, 32}, {33, 64},
+                              {64, 64}, {65, 128}, {100, 128}, {1000, 1024}};
+    for (const SizeCase& c : cases) EXPECT_EQ(textureSizeFor(c.pixels), c.texture) << c.pixels << " pixels";
+}
+
+class TextTextureTest : public PresentationGlTest {
+protected:
+    FontManager font;  // the defaults: "resources/ArialBlack.ttf", 20, (0, 200, 200)
+};
+
+TEST_F(TextTextureTest, FontManagerStartsWithItsDefaults) {
+    EXPECT_STREQ(font.fontPath, "resources/ArialBlack.ttf");
+    EXPECT_EQ(font.size, 20);
+    EXPECT_EQ(font.color.r, 0);
+    EXPECT_EQ(font.color.g, 200);
+    EXPECT_EQ(font.color.b, 200);
+    EXPECT_NE(font.font, nullptr);
+}
+
+TEST_F(TextTextureTest, RenderedTextsGetPowerOfTwoTextures) {
+    // Widen a text letter by letter until one renders exactly 64 pixels wide,
+    // checking the rule for every size met on the way.
+    bool met64 = false;
+    const std::string letters = "iiiiiiiiiilllllllll";
+    for (int size = 10; size <= 30 && !met64; ++size) {
+        font.setSize(size);
+        for (size_t n = 1; n <= letters.size(); ++n) {
+            TextTexture t = renderText(letters.substr(0, n), font.font, font.color);
+            EXPECT_EQ(t.texWidth, textureSizeFor(t.width)) << "width " << t.width;
+            EXPECT_EQ(t.texHeight, textureSizeFor(t.height)) << "height " << t.height;
+            deleteTextTexture(t);
+            if (t.width == 64) {
+                EXPECT_EQ(t.texWidth, 64);
+                met64 = true;
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(met64) << "no sample text rendered exactly 64 pixels wide";
+}
+
+TEST_F(TextTextureTest, CacheRendersEachTextOnce) {
+    TextCache cache;
+    TextTexture first = cachedText("Player 1", cache, font);
+    TextTexture again = cachedText("Player 1", cache, font);
+    TextTexture other = cachedText("Player 2", cache, font);
+    EXPECT_TRUE(first.exists());
+    EXPECT_EQ(again.texture, first.texture);
+    EXPECT_NE(other.texture, first.texture);
+    EXPECT_EQ(cache.size(), 2u);
+}
+
+TEST_F(TextTextureTest, ColouredPixelsAreOpaqueAndTheRestTransparent) {
+    TextTexture t = renderText("Wins!", font.font, font.color);
+    std::vector<uint8_t> px = textureBytes(t.texture, t.texWidth, t.texHeight);
+    int opaque = 0;
+    for (int y = 0; y < t.texHeight; ++y) {
+        for (int x = 0; x < t.texWidth; ++x) {
+            const uint8_t* p = &px[(static_cast<size_t>(y) * t.texWidth + x) * 4];
+            const bool coloured = p[0] != 0 || p[1] != 0 || p[2] != 0;
+            ASSERT_EQ(p[3], coloured ? 255 : 0) << "pixel " << x << "," << y;
+            if (x >= t.width || y >= t.height) {
+                ASSERT_FALSE(coloured) << "outside the text at " << x << "," << y;
+            }
+            opaque += coloured;
+        }
+    }
+    // The glyphs cover a fair part of the text box, not all of it.
+    EXPECT_GT(opaque, t.width * t.height / 10);
+    EXPECT_LT(opaque, t.width * t.height * 9 / 10);
+    deleteTextTexture(t);
+    EXPECT_FALSE(t.exists());
+}
+
+TEST_F(TextTextureTest, BlackTextIsInvisible) {
+    TextTexture t = renderText("Wins!", font.font, SDL_Color{0, 0, 0, 255});
+    std::vector<uint8_t> px = textureBytes(t.texture, t.texWidth, t.texHeight);
+    for (size_t i = 3; i < px.size(); i += 4) ASSERT_EQ(px[i], 0) << "byte " << i;
+    deleteTextTexture(t);
+}
+
+TEST_F(TextTextureTest, DrawTextIsPlacedInTheCurrentViewport) {
+    // A 16 x 8 opaque white "text" drawn at (10, 10) of the top-right quarter view.
+    GlTexture white = solidTexture(16, 8, 255, 255, 255);
+    TextTexture t;
+    t.texture = white.get();
+    t.width = t.texWidth = 16;
+    t.height = t.texHeight = 8;
+    glViewport(512, 384, 512, 384);
+    drawText(10, 10, t, font);
+    EXPECT_EQ(font.lastX, 10);
+    EXPECT_EQ(font.lastY, 10);
+
+    Pixels p = readPixels(512, 384, 40, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 26 && y >= 10 && y < 18;
+            EXPECT_EQ(p.at(x, y)[0], inside ? 255 : 0) << "view pixel " << x << "," << y;
+        }
+    }
+    // The overlay leaves depth test on and blending off.
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+TEST(FontFailure, MissingFontEndsTheProcessWithItsMessageOnStdout) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Route stdout into the captured stream and silence stderr, so the
+            // match proves the message went to stdout, without a newline.
+            const int captured = dup(2);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            dup2(captured, 1);
+            FontManager f("resources/no-such-font.ttf", 20);
+        },
+        ::testing::ExitedWithCode(1), "^Error loading font: [^\n]*$");
+}
+
+TEST(FontFailure, ReopeningAMissingFontIsFatalToo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FontManager f;
+            const int captured = dup(2);
+            dup2(captured, 1);
+            f.setFont("resources/no-such-font.ttf");
+        },
+        ::testing::ExitedWithCode(1), "Error loading font: ");
+}
+
+}  // namespace
