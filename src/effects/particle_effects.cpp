@@ -224,5 +224,7 @@ void ParticleEffects::drawParticles(const Vec3&, const Vec3& right, const Vec3& 
     glEnd();
 }
 
-double randomUnit() { return std::rand() / 32767.0; }
+// The generator's low 15 bits, so the result stays in [0, 1] whatever RAND_MAX
+// the C library has (glibc's is 2^31 - 1, not 32767).
+double randomUnit() { return static_cast<double>(std::rand() % 32768) / 32767.0; }
 double randomSign() { return randomUnit() < 0.5 ? -1.0 : 1.0; }

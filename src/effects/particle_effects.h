@@ -84,7 +84,7 @@ void billboardFrame(const Vec3& anchor, const Vec3& eye, Vec3& view, Vec3& right
 // as six vertices of the current GL_TRIANGLES batch.
 void drawParticleQuad(const Vec3& centre, const Vec3& w, const Vec3& h, const Color& colour);
 
-// A fresh uniform number in [0, 1]: rand() / 32767.
+// A fresh uniform number in [0, 1] from rand(), in steps of 1/32767.
 double randomUnit();
 // -1 when a fresh randomUnit() is below 0.5, +1 otherwise.
 double randomSign();
