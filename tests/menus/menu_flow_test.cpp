@@ -1,0 +1,366 @@
+// The menu screens driven the way the game drives them: left clicks at the
+// positions of the buttons a player sees.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/textures.h"
+#include "menus/ball_selection_menu.h"
+#include "menus/gl_sphere_button.h"
+#include "menus/instructions_menu.h"
+#include "menus/level_selection_menu.h"
+#include "menus/menu.h"
+#include "menus/menu_state.h"
+#include "menus/num_players_menu.h"
+#include "menus/root_menu.h"
+#include "menus/text_button.h"
+#include "support/gl_context.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuFlowTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        // Distinct names for the skins' images, as after a successful start-up.
+        for (int i = 0; i < textureCount; ++i) textures[i] = 500u + static_cast<uint32_t>(i);
+    }
+
+    Menu& screen() { return *menus.current; }
+
+    // Centre of a button, in window pixels.
+    static void centreOf(const Button& b, int& x, int& y) {
+        x = b.x + b.width() / 2;
+        y = b.y + b.height() / 2;
+    }
+
+    // Index of the text button labelled `text` on the current screen; -1 if none.
+    int indexOf(const std::string& text) {
+        for (size_t i = 0; i < screen().buttons.size(); ++i) {
+            auto* t = dynamic_cast<TextButton*>(screen().buttons[i].get());
+            if (t && t->text == text) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    bool clickIndex(int index) {
+        int x, y;
+        centreOf(*screen().buttons.at(index), x, y);
+        return menus.click(x, y);
+    }
+
+    // Clicks the labelled button; fails the test if the screen has none.
+    bool clickText(const std::string& text) {
+        const int i = indexOf(text);
+        EXPECT_GE(i, 0) << "no button \"" << text << "\" on this screen";
+        return i >= 0 && clickIndex(i);
+    }
+
+    template <class T>
+    T* as() {
+        return menus.current ? dynamic_cast<T*>(menus.current.get()) : nullptr;
+    }
+
+    GLSphereButton& skinButton(int k) { return static_cast<GLSphereButton&>(*screen().buttons.at(k)); }
+
+    // From the main menu to the first player's skin choice.
+    void chooseNumPlayers(int n) {
+        menus.showRoot();
+        ASSERT_TRUE(clickText("New Game"));
+        ASSERT_NE(as<NumPlayersMenu>(), nullptr);
+        ASSERT_TRUE(clickText(std::to_string(n) + " Players"));
+        ASSERT_NE(as<BallSelectionMenu>(), nullptr);
+    }
+
+    MenuState menus;
+};
+
+TEST_F(MenuFlowTest, RootShowsTitleAndAColumnOfCentredButtons) {
+    menus.showRoot();
+    ASSERT_NE(as<RootMenu>(), nullptr);
+    EXPECT_TRUE(menus.titleText.exists());
+    EXPECT_EQ(menus.titleX, static_cast<int>((1024 - menus.titleText.width) * 0.5));
+    EXPECT_EQ(menus.titleY, 718 - menus.titleText.texHeight);
+    EXPECT_TRUE(screen().hasHeading);
+    EXPECT_EQ(screen().heading.text, "Main Menu");
+    EXPECT_EQ(screen().heading.y, 135);
+    EXPECT_EQ(screen().heading.fontSize, 30);
+
+    ASSERT_EQ(screen().buttons.size(), 3u);
+    int y = 180;
+    for (int i = 0; i < 3; ++i) {
+        const Button& b = *screen().buttons[i];
+        EXPECT_EQ(b.y, y) << "button " << i;
+        EXPECT_EQ(b.x, static_cast<int>((1024 - b.width()) * 0.5)) << "button " << i;
+        y += b.height() + 8;
+    }
+    // A second showRoot (back from a match) replaces the title texture.
+    const uint32_t oldTitle = menus.titleText.texture;
+    menus.showRoot();
+    EXPECT_FALSE(glIsTexture(oldTitle));
+}
+
+TEST_F(MenuFlowTest, ClickOutsideEveryButtonDoesNothing) {
+    menus.showRoot();
+    Menu* before = menus.current.get();
+    EXPECT_FALSE(menus.click(5, 5));
+    EXPECT_EQ(menus.current.get(), before);
+    MenuState none;
+    EXPECT_FALSE(none.click(512, 190)) << "no screen at all";
+}
+
+TEST_F(MenuFlowTest, NumberOfPlayersScreenAndItsWayBack) {
+    menus.showRoot();
+    ASSERT_TRUE(clickText("New Game"));
+    EXPECT_EQ(screen().heading.text, "Select Number Of Players:");
+    ASSERT_TRUE(clickText("Back"));
+    EXPECT_NE(as<RootMenu>(), nullptr);
+
+    for (int n : {2, 3, 4}) {
+        chooseNumPlayers(n);
+        EXPECT_EQ(menus.numPlayers, n);
+        ASSERT_EQ(menus.skins.size(), static_cast<size_t>(n));
+        for (const Skin& s : menus.skins) EXPECT_EQ(s.texture, -1);
+        EXPECT_EQ(screen().heading.text, "Select Skin for Player 1:");
+    }
+}
+
+TEST_F(MenuFlowTest, SkinScreenLaysOutTheEightSkins) {
+    chooseNumPlayers(2);
+    auto* balls = as<BallSelectionMenu>();
+    ASSERT_EQ(balls->skinCount, 8);
+    ASSERT_EQ(screen().buttons.size(), 9u);
+    // skin, image table index, normal map table index (-1: none)
+    const int table[8][2] = {{1, -1}, {2, -1}, {3, -1}, {4, -1}, {11, -1}, {7, 8}, {9, 10}, {12, 13}};
+    for (int k = 0; k < 8; ++k) {
+        const GLSphereButton& b = skinButton(k);
+        EXPECT_EQ(b.x, 237 + 70 * k);
+        EXPECT_EQ(b.y, 180);
+        EXPECT_EQ(b.skin.texture, static_cast<int>(textures[table[k][0]])) << "skin " << k;
+        EXPECT_EQ(b.skin.hasBumpMap, table[k][1] >= 0) << "skin " << k;
+        if (table[k][1] >= 0) {
+            EXPECT_EQ(b.skin.bumpTexture, static_cast<int>(textures[table[k][1]]));
+        }
+        EXPECT_EQ(b.ball.skin.texture, b.skin.texture) << "the preview ball wears the skin";
+        EXPECT_EQ(b.skin.shininess, 100.0f);
+        EXPECT_EQ(b.skin.diffuse[0], 0.5f);
+        EXPECT_EQ(b.skin.specular[3], 1.0f);
+    }
+    EXPECT_EQ(screen().buttons[8]->y, 250);
+    EXPECT_EQ(static_cast<TextButton&>(*screen().buttons[8]).text, "Back");
+}
+
+TEST_F(MenuFlowTest, ThirdPlayerSeesTheTakenSkinsGreyedAndUnclickable) {
+    chooseNumPlayers(3);
+    EXPECT_FALSE(clickIndex(0)) << "a skin choice keeps the screen";
+    EXPECT_FALSE(clickIndex(1));
+    EXPECT_EQ(screen().heading.text, "Select Skin for Player 3:");
+    EXPECT_EQ(menus.skins[0].texture, skinButton(0).skin.texture);
+    EXPECT_EQ(menus.skins[1].texture, skinButton(1).skin.texture);
+    EXPECT_FALSE(skinButton(0).enabled);
+    EXPECT_FALSE(skinButton(1).enabled);
+
+    // Clicking a taken skin is a click on nothing.
+    EXPECT_FALSE(clickIndex(0));
+    EXPECT_EQ(menus.skins[2].texture, -1);
+    EXPECT_EQ(as<BallSelectionMenu>()->currentPlayer, 2);
+
+    // The last player's choice leads on to the level screen.
+    EXPECT_TRUE(clickIndex(5));
+    EXPECT_NE(as<LevelSelectionMenu>(), nullptr);
+    EXPECT_EQ(menus.skins[2].texture, static_cast<int>(textures[7]));
+}
+
+TEST_F(MenuFlowTest, BackGivesThePreviousPlayersSkinBack) {
+    chooseNumPlayers(3);
+    int sx, sy;
+    centreOf(skinButton(3), sx, sy);
+    menus.hover(sx, sy);
+    ASSERT_TRUE(skinButton(3).highlighted);
+    ASSERT_FALSE(menus.click(sx, sy));
+    ASSERT_FALSE(skinButton(3).enabled);
+    // The mouse rests on "Back" while it is clicked.
+    int bx, by;
+    centreOf(*screen().buttons[8], bx, by);
+    menus.hover(bx, by);
+    EXPECT_FALSE(menus.click(bx, by));
+    menus.hover(bx, by);
+    EXPECT_EQ(screen().heading.text, "Select Skin for Player 1:");
+    EXPECT_TRUE(skinButton(3).enabled);
+    for (int k = 0; k < 8; ++k) EXPECT_FALSE(skinButton(k).highlighted) << "only Back is highlighted, not skin " << k;
+
+    // Player 1 can take it again; back at player 1 leads to the number of players.
+    EXPECT_FALSE(clickIndex(3));
+    EXPECT_EQ(screen().heading.text, "Select Skin for Player 2:");
+    EXPECT_FALSE(menus.click(bx, by));
+    EXPECT_TRUE(menus.click(bx, by));
+    EXPECT_NE(as<NumPlayersMenu>(), nullptr);
+}
+
+TEST_F(MenuFlowTest, ControlsSheetLabelsIgnoreTheMouse) {
+    menus.showRoot();
+    ASSERT_TRUE(clickText("Controls"));
+    ASSERT_NE(as<InstructionsMenu>(), nullptr);
+    EXPECT_EQ(screen().heading.text, "Controls");
+    ASSERT_EQ(screen().buttons.size(), 22u) << "21 labels and Back";
+
+    const auto& label = [&](int i) -> const TextButton& { return static_cast<TextButton&>(*screen().buttons[i]); };
+    // First labels of each column: title then line, at the column's x.
+    EXPECT_EQ(label(0).text, "Player 1 Keyboard Controls:");
+    EXPECT_EQ(label(0).x, 30);
+    EXPECT_EQ(label(0).y, 180);
+    EXPECT_EQ(label(1).x, 40);
+    EXPECT_EQ(label(1).y, 180 + label(0).height() + 8);
+    EXPECT_EQ(label(5).text, "Players 1 - 4 Joystick Controls:");
+    EXPECT_EQ(label(5).y, label(4).y + label(4).height() + 8 + 40) << "second section 40 px further down";
+    EXPECT_EQ(label(11).text, "Player 2 Keyboard Controls:");
+    EXPECT_EQ(label(11).x, 542);
+    EXPECT_EQ(label(11).y, 180);
+    EXPECT_EQ(label(12).x, 552);
+    EXPECT_GT(label(0).height(), label(1).height()) << "titles at size 26, lines at 20";
+
+    const int leftEnd = label(10).y + label(10).height() + 8;
+    const int rightEnd = label(20).y + label(20).height() + 8;
+    EXPECT_EQ(label(21).text, "Back");
+    EXPECT_EQ(label(21).y, std::max(leftEnd, rightEnd));
+
+    for (int i = 0; i < 21; ++i) {
+        int x, y;
+        centreOf(label(i), x, y);
+        menus.hover(x, y);
+        EXPECT_EQ(screen().selected, -1) << label(i).text;
+        EXPECT_FALSE(label(i).highlighted) << label(i).text;
+        EXPECT_FALSE(menus.click(x, y)) << label(i).text;
+    }
+    EXPECT_TRUE(clickText("Back"));
+    EXPECT_NE(as<RootMenu>(), nullptr);
+}
+
+TEST_F(MenuFlowTest, QuitEndsTheProcessWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process with its own window
+    menus.showRoot();
+    EXPECT_EXIT(clickText("Quit"), ::testing::ExitedWithCode(0), "");
+}
+
+// The level screen reads "levels/levels.txt" from the working directory: these
+// run in a directory of their own that shares the run directory's resources.
+class LevelScreenTest : public MenuFlowTest {
+protected:
+    void SetUp() override {
+        MenuFlowTest::SetUp();
+        runDir = fs::current_path();
+        dir = fs::temp_directory_path() / ("rondavex_menus_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "levels");
+        fs::create_symlink(runDir / "resources", dir / "resources");
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(runDir);
+        fs::remove_all(dir);
+    }
+
+    static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+    // Main menu through n players' skins to the level screen.
+    void reachLevelScreen(int n) {
+        chooseNumPlayers(n);
+        for (int k = 0; k < n; ++k) clickIndex(k);
+        ASSERT_NE(as<LevelSelectionMenu>(), nullptr);
+    }
+
+    fs::path runDir;
+    fs::path dir;
+};
+
+const char* const fourSpawnPoints = "SPAWNPOINTS\n-5 2 0\n5 2 0\n0 2 5\n0 2 -5\n||\n";
+
+TEST_F(LevelScreenTest, OneButtonPerEntryThenBackFifteenPixelsFurther) {
+    write("levels/levels.txt", "First Level || levels/a.txt\nSecond || levels/b.txt\n");
+    reachLevelScreen(2);
+    auto* levels = as<LevelSelectionMenu>();
+    EXPECT_EQ(screen().heading.text, "Select Level:");
+    ASSERT_EQ(screen().buttons.size(), 3u);
+    EXPECT_EQ(levels->backIndex, 2);
+    const Button& first = *screen().buttons[0];
+    const Button& second = *screen().buttons[1];
+    EXPECT_EQ(first.y, 180);
+    EXPECT_EQ(second.y, 180 + first.height() + 8);
+    EXPECT_EQ(screen().buttons[2]->y, second.y + second.height() + 8 + 15);
+    EXPECT_EQ(static_cast<TextButton&>(*screen().buttons[2]).text, "Back");
+}
+
+TEST_F(LevelScreenTest, ListWithoutValidEntriesLeavesHeadingAndBack) {
+    // list file contents; the "Back" button then sits at y 195
+    for (const char* list : {static_cast<const char*>("no delimiter here\nGood || levels/a.txt\n"), static_cast<const char*>(nullptr)}) {
+        if (list)
+            write("levels/levels.txt", list);
+        else
+            fs::remove("levels/levels.txt");
+        testing::internal::CaptureStderr();
+        reachLevelScreen(2);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Error loading level list from file \"levels/levels.txt\".\n"), std::string::npos) << err;
+        ASSERT_EQ(screen().buttons.size(), 1u) << (list ? list : "missing file");
+        EXPECT_EQ(static_cast<TextButton&>(*screen().buttons[0]).text, "Back");
+        EXPECT_EQ(screen().buttons[0]->y, 195);
+        EXPECT_TRUE(screen().hasHeading);
+    }
+}
+
+TEST_F(LevelScreenTest, UnloadableLevelsKeepTheScreen) {
+    write("levels/levels.txt", "Broken || levels/broken.txt\nEmpty || levels/empty.txt\nMissing || levels/none.txt\n");
+    write("levels/broken.txt", "NOT A HEADER\n");
+    write("levels/empty.txt", "SURFACES\n||\n");
+    reachLevelScreen(3);
+    Menu* before = menus.current.get();
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(clickText("Broken"));
+    EXPECT_FALSE(clickText("Missing"));
+    EXPECT_FALSE(clickText("Empty"));
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(menus.current.get(), before);
+    EXPECT_EQ(menus.selectedLevel, nullptr);
+    EXPECT_NE(err.find("Error while parsing level file levels/broken.txt"), std::string::npos) << err;
+    EXPECT_NE(err.find("Level file levels/empty.txt has 0 spawn points, but 3 players need one each.\n"),
+              std::string::npos)
+        << err;
+}
+
+TEST_F(LevelScreenTest, LevelThatLoadsFinishesTheMenus) {
+    write("levels/levels.txt", "Arena || levels/arena.txt\n");
+    write("levels/arena.txt", fourSpawnPoints);
+    reachLevelScreen(4);
+    EXPECT_TRUE(clickText("Arena"));
+    EXPECT_EQ(menus.current, nullptr);
+    ASSERT_NE(menus.selectedLevel, nullptr);
+    EXPECT_EQ(menus.selectedLevel->spawnPoints.size(), 4u);
+    EXPECT_EQ(menus.numPlayers, 4);
+    for (const Skin& s : menus.skins) EXPECT_NE(s.texture, -1);
+}
+
+TEST_F(LevelScreenTest, BackOffersTheLastPlayerAllEightSkins) {
+    write("levels/levels.txt", "");
+    reachLevelScreen(3);
+    ASSERT_TRUE(clickText("Back"));
+    auto* balls = as<BallSelectionMenu>();
+    ASSERT_NE(balls, nullptr);
+    EXPECT_EQ(balls->currentPlayer, 2);
+    EXPECT_EQ(screen().heading.text, "Select Skin for Player 3:");
+    for (int k = 0; k < 8; ++k) EXPECT_TRUE(skinButton(k).enabled) << "skin " << k;
+    // Player 3 may take player 1's skin; the level screen follows.
+    EXPECT_TRUE(clickIndex(0));
+    EXPECT_NE(as<LevelSelectionMenu>(), nullptr);
+    EXPECT_EQ(menus.skins[2].texture, menus.skins[0].texture);
+}
+
+}  // namespace
