@@ -7,8 +7,9 @@ namespace audiogen {
 namespace {
 
 // Finishes an effect: no DC, click-free edges, common peak level.
-Samples finish(Samples s, double attack, double release) {
+Samples finish(Samples s, double attack, double release, double drive = 0.0) {
     removeDc(s);
+    if (drive > 0.0) saturate(s, drive);
     fadeEdges(s, attack, release);
     normalise(s, effectPeak);
     return s;
@@ -98,7 +99,7 @@ Samples explosion() {
         const double env = expDecay(t, 0.35);
         s[i] = static_cast<float>(env * (2.2 * crack + 0.9 * boom * expDecay(t, 0.25)));
     }
-    return finish(s, 0.003, 0.3);
+    return finish(s, 0.003, 0.3, 3.0);
 }
 
 Samples missilePickup() {
@@ -183,7 +184,7 @@ Samples fireworksExplode() {
         }
         t += 0.004 + 0.05 * timing.uniform() * (0.3 + t);
     }
-    return finish(s, 0.002, 0.12);
+    return finish(s, 0.002, 0.12, 2.5);
 }
 
 }  // namespace audiogen

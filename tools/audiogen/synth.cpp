@@ -75,6 +75,12 @@ void normalise(Samples& s, double peak) {
     for (float& v : s) v *= gain;
 }
 
+void saturate(Samples& s, double drive) {
+    normalise(s, 1.0);
+    const double scale = 1.0 / std::tanh(drive);
+    for (float& v : s) v = static_cast<float>(std::tanh(drive * v) * scale);
+}
+
 namespace {
 void put16(std::FILE* f, uint16_t v) {
     const unsigned char b[2] = {static_cast<unsigned char>(v & 0xFF),

@@ -65,6 +65,9 @@ void fadeEdges(Samples& s, double attack, double release);
 // Scales the sound so its largest sample is `peak` of full scale.
 void normalise(Samples& s, double peak);
 
+// Soft saturation: brings quiet tails up under a loud attack (drive > 0).
+void saturate(Samples& s, double drive);
+
 // Writes 16-bit PCM mono WAV; false when the file cannot be written.
 bool writeWav(const std::string& path, const Samples& s);
 
