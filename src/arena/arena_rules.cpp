@@ -1,7 +1,6 @@
 // The per-step rules of a match: falls and respawns, the duel, powerup
 // respawn, ball against ball, physics, the end check and the end-of-match show.
 #include <cmath>
-#include <cstdlib>
 
 #include "app/clock.h"
 #include "app/view.h"
@@ -27,7 +26,9 @@ constexpr float twoPi = 6.2831855f;
 constexpr float pi = 3.1415927f;
 constexpr float halfPi = 1.5707964f;
 
-double randomFraction() { return std::rand() / 32767.0; }
+// rand() / 32767 on the generator's low 15 bits, as the particle effects
+// draw it: with glibc's RAND_MAX the plain quotient would run up to 65537.
+double randomFraction() { return randomUnit(); }
 
 template <typename T, typename Pred>
 void eraseIf(std::vector<std::unique_ptr<T>>& list, Pred pred) {

@@ -20,7 +20,9 @@ struct WorldFixture : ::testing::Test {
 
     void SetUp() override {
         LevelData level;
-        level.surfaces.push_back(floorAt(0.0, 0.0, 0.0, 10.0));  // x, z in [-10, 10]
+        // x, z in [-8, 8]: the normal (0, 256, 0) normalises exactly, so
+        // heights compare without rounding.
+        level.surfaces.push_back(floorAt(0.0, 0.0, 0.0, 8.0));
         arena.loadLevel(level);
     }
 };
@@ -68,11 +70,11 @@ TEST_F(WorldFixture, RestingBallLosesVerticalSpeedAndKeepsTheRestBarFriction) {
 
 TEST_F(WorldFixture, BallBesideAnEdgeIsPushedOutToExactlyItsRadius) {
     Sphere ball;
-    ball.setPosition(Vec3(11.5, 0.0, 0.0));  // 1.5 from the edge line x = 10, y = 0
+    ball.setPosition(Vec3(9.5, 0.0, 0.0));  // 1.5 from the edge line x = 8, y = 0
     ball.setVelocity(Vec3(-5.0, 0.0, 0.0));
     world().stepBall(ball);
     ASSERT_TRUE(ball.onSurface) << "the edge should have touched the ball";
-    EXPECT_NEAR(ball.position.x, 12.0, 1e-5) << "pushed out from the edge to the radius";
+    EXPECT_NEAR(ball.position.x, 10.0, 1e-5) << "pushed out from the edge to the radius";
     EXPECT_NEAR(ball.position.y, 0.0, 1e-9);
     EXPECT_NEAR(ball.position.z, 0.0, 1e-9);
     EXPECT_NEAR(ball.velocity.x, 0.0, 1e-6) << "the speed towards the edge is removed";
@@ -80,10 +82,10 @@ TEST_F(WorldFixture, BallBesideAnEdgeIsPushedOutToExactlyItsRadius) {
 
 TEST_F(WorldFixture, BallBeyondAnEdgesEndIsHandledByTheCorner) {
     Sphere ball;
-    ball.setPosition(Vec3(11.0, 0.0, 11.0));  // 1.41 from the corner (10, 0, 10)
+    ball.setPosition(Vec3(9.0, 0.0, 9.0));  // 1.41 from the corner (8, 0, 8)
     world().stepBall(ball);
     ASSERT_TRUE(ball.onSurface);
-    const Vec3 fromCorner = ball.position - Vec3(10.0, 0.0, 10.0);
+    const Vec3 fromCorner = ball.position - Vec3(8.0, 0.0, 8.0);
     EXPECT_NEAR(fromCorner.length(), 2.0, 1e-5) << "pushed straight away from the corner to the radius";
     EXPECT_NEAR(fromCorner.x, fromCorner.z, 1e-9) << "the push runs along the diagonal";
     EXPECT_NEAR(fromCorner.y, 0.0, 1e-9);
@@ -134,7 +136,7 @@ TEST_F(WorldFixture, MissileTouchesOnlyNearAFaceAndInsideItsOutline) {
         {Vec3(0.0, 0.9, 0.0), true},
         {Vec3(0.0, -0.9, 0.0), true},
         {Vec3(0.0, 1.1, 0.0), false},
-        {Vec3(10.5, 0.5, 0.0), false},  // beyond the outline
+        {Vec3(8.5, 0.5, 0.0), false},  // beyond the outline
     };
     for (const Case& c : cases) {
         EXPECT_EQ(world().missileTouchesSurface(c.point), c.touches)

@@ -1,0 +1,361 @@
+// Match set-up and the rules of a match: lives, respawn, duel, powerup
+// respawn, the end check and the end-of-match show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "arena_test_helpers.h"
+#include "audio/sound.h"
+#include "effects/fireworks_particle_effects.h"
+#include "support/fake_clock.h"
+#include "powerups/powerup.h"
+
+using namespace arena_test;
+
+namespace {
+
+std::vector<std::string> musicLog;
+void logMusic(MusicEvent event, const char* file) {
+    switch (event) {
+        case MusicEvent::Change: musicLog.push_back(std::string("change ") + (file ? file : "")); break;
+        case MusicEvent::Halt: musicLog.push_back("halt"); break;
+        case MusicEvent::FadeOut: musicLog.push_back("fadeout"); break;
+        case MusicEvent::Victory: musicLog.push_back("victory"); break;
+    }
+}
+int countOf(const std::string& entry) {
+    int n = 0;
+    for (const auto& e : musicLog) n += e == entry ? 1 : 0;
+    return n;
+}
+
+int fireworkLaunches = 0;
+void countLaunches(Effect effect, int volume) {
+    if (effect == Effect::FireworksLaunch && volume == 64) ++fireworkLaunches;
+}
+
+// An arena with `n` players on the floor level, made global, at 100 steps a second.
+struct Match : ::testing::Test {
+    Arena arena;
+    ArenaScope scope{arena, 0.01};
+
+    void SetUp() override {
+        musicLog.clear();
+        setMusicListener(&logMusic);
+    }
+    void TearDown() override {
+        setMusicListener(nullptr);
+        setEffectListener(nullptr);
+    }
+    void start(int n) {
+        arena.clearPlayers();
+        for (int i = 0; i < n; ++i) arena.addPlayer(i);
+        LevelData level = floorLevel();
+        arena.loadLevel(level);
+    }
+    Player& player(int i) { return *arena.players[static_cast<size_t>(i)]; }
+    // Puts a ball beyond the 500-unit limit; it falls out in the next step.
+    void dropOut(int i) {
+        player(i).ball->setPosition(Vec3(0.0, -600.0, 0.0));
+        player(i).ball->setVelocity(Vec3(0.0, -10.0, 0.0));
+    }
+};
+
+// ---- set-up ------------------------------------------------------------------
+
+TEST_F(Match, ResetEmptiesEverythingButTheLight) {
+    start(3);
+    arena.addSpot(1, Vec3(1.0, 2.0, 3.0));
+    arena.matchOver = true;
+    arena.winner = 2;
+    arena.tiltEnabled = arena.duelStarted = arena.victoryMusicStarted = arena.showShadowVolumes = true;
+    arena.spawnTimer = 5.0f;
+    const PhysicsWorld* oldWorld = arena.world.get();
+
+    arena.reset();
+    EXPECT_TRUE(arena.players.empty());
+    EXPECT_TRUE(arena.powerups.empty());
+    EXPECT_TRUE(arena.bigBallSpots.empty() && arena.missileSpots.empty() && arena.fastBallSpots.empty());
+    EXPECT_EQ(arena.missilesOnLevel + arena.bigBallsOnLevel + arena.fastBallsOnLevel, 0);
+    EXPECT_TRUE(arena.effects.empty());
+    EXPECT_TRUE(arena.missileTrails.empty());
+    EXPECT_FALSE(arena.matchOver || arena.tiltEnabled || arena.duelStarted || arena.victoryMusicStarted ||
+                 arena.showShadowVolumes);
+    EXPECT_EQ(arena.winner, -1);
+    EXPECT_EQ(arena.spawnTimer, 0.0f);
+    ASSERT_NE(arena.world, nullptr);
+    EXPECT_NE(arena.world.get(), oldWorld) << "a reset makes a new physics world";
+    EXPECT_TRUE(arena.world->surfaces.empty());
+    ASSERT_EQ(arena.lights.size(), 1u);
+    EXPECT_EQ(arena.lightPosition(), Vec3(0.0, 50.0, 0.0));
+}
+
+TEST_F(Match, LoadLevelPlacesOnlyPlayersThatHaveASpawnPoint) {
+    arena.addPlayer(0);
+    arena.addPlayer(1);
+    arena.addPlayer(2);
+    LevelData level = floorLevel();
+    level.spawnPoints.resize(2);
+    arena.players[0]->ball->setVelocity(Vec3(1.0, 0.0, 0.0));
+    arena.loadLevel(level);
+    EXPECT_EQ(player(0).ball->position, level.spawnPoints[0]);
+    EXPECT_EQ(player(1).ball->position, level.spawnPoints[1]);
+    EXPECT_EQ(player(1).spawnPoint, level.spawnPoints[1]);
+    EXPECT_EQ(player(0).ball->velocity, Vec3(1.0, 0.0, 0.0)) << "loading leaves the velocity alone";
+    EXPECT_EQ(player(2).ball->position, Vec3(0.0, 2.0, 0.0)) << "no spawn point: the ball stays put";
+    EXPECT_EQ(player(2).lives, 4);
+}
+
+TEST_F(Match, EachPowerupPlaceGetsASpotAndItsPowerup) {
+    LevelData level = floorLevel();
+    level.powerupPlaces = {PowerupPlace{1, Vec3(0.0, 2.0, 0.0)}, PowerupPlace{1, Vec3(5.0, 2.0, 0.0)},
+                           PowerupPlace{0, Vec3(-5.0, 2.0, 0.0)}};
+    arena.loadLevel(level);
+    ASSERT_EQ(arena.bigBallSpots.size(), 2u);
+    EXPECT_TRUE(arena.bigBallSpots[0].taken && arena.bigBallSpots[1].taken);
+    EXPECT_EQ(arena.bigBallsOnLevel, 2);
+    EXPECT_EQ(arena.missilesOnLevel, 1);
+    ASSERT_EQ(arena.powerups.size(), 3u);
+    EXPECT_EQ(arena.powerups[0]->typeIndex, 1);
+    EXPECT_EQ(arena.powerups[1]->typeIndex, 1);
+    EXPECT_EQ(arena.powerups[1]->home, Vec3(5.0, 2.0, 0.0));
+    EXPECT_EQ(arena.powerups[2]->typeIndex, 0);
+}
+
+TEST_F(Match, ReleasingASharedPositionFreesTheFirstSpot) {
+    arena.addSpot(2, Vec3(1.0, 1.0, 1.0));
+    arena.addSpot(2, Vec3(1.0, 1.0, 1.0));
+    arena.addSpot(7, Vec3(1.0, 1.0, 1.0));  // no such type: nothing added
+    arena.fastBallSpots[0].taken = arena.fastBallSpots[1].taken = true;
+    Powerup second(Vec3(1.0, 1.0, 1.0));
+    second.typeIndex = 2;
+    arena.releaseSpot(second);
+    EXPECT_FALSE(arena.fastBallSpots[0].taken);
+    EXPECT_TRUE(arena.fastBallSpots[1].taken);
+    EXPECT_TRUE(arena.missileSpots.empty() && arena.bigBallSpots.empty());
+}
+
+TEST_F(Match, SkyTexturesOneForAllOrOnePerFace) {
+    LevelData one = floorLevel();
+    one.skyTextures = {SkyTexture{7, 3.0f, 4.0f}};
+    arena.loadLevel(one);
+    EXPECT_FALSE(arena.skyBox.perFace);
+    EXPECT_EQ(arena.skyBox.texture, 7);
+    EXPECT_EQ(arena.skyBox.repeatS, 3.0f);
+    EXPECT_EQ(arena.skyBox.repeatT, 4.0f);
+
+    arena.skyBox.faceTextures[2] = 42;
+    LevelData two = floorLevel();
+    two.skyTextures = {SkyTexture{8, 1.0f, 2.0f}, SkyTexture{9, 5.0f, 6.0f}};
+    arena.loadLevel(two);
+    EXPECT_TRUE(arena.skyBox.perFace);
+    EXPECT_EQ(arena.skyBox.faceTextures[0], 8);
+    EXPECT_EQ(arena.skyBox.faceTextures[1], 9);
+    EXPECT_EQ(arena.skyBox.faceScales[1].position, Vec3(5.0, 6.0, 0.0));
+    EXPECT_EQ(arena.skyBox.faceTextures[2], 42) << "a face without an entry keeps its texture";
+
+    LevelData none = floorLevel();
+    arena.loadLevel(none);
+    EXPECT_TRUE(arena.skyBox.perFace);
+    EXPECT_EQ(arena.skyBox.faceTextures[0], 8);
+}
+
+// ---- lives and respawn -----------------------------------------------------------
+
+TEST_F(Match, FallingOutCostsALifeAndRespawnsAtRest) {
+    start(2);
+    dropOut(0);
+    arena.update();
+    EXPECT_EQ(player(0).lives, 3);
+    EXPECT_FALSE(player(0).fell) << "fell lasts only until the powerups have seen it";
+    EXPECT_EQ(player(0).ball->position.x, player(0).spawnPoint.x);
+    EXPECT_EQ(player(0).ball->position.z, player(0).spawnPoint.z);
+    EXPECT_LT(std::fabs(player(0).ball->velocity.y), 1.0) << "respawned at rest, then one step of gravity";
+    EXPECT_FALSE(arena.matchOver);
+}
+
+TEST_F(Match, LastLifeFallStaysWhereItCrossedTheLimit) {
+    start(3);
+    player(2).lives = 1;
+    player(2).ball->setPosition(Vec3(0.0, -499.95, 0.0));
+    player(2).ball->setVelocity(Vec3(0.0, -10.0, 0.0));
+    arena.update();
+    ASSERT_EQ(player(2).lives, 0);
+    const Vec3 crossed = player(2).ball->position;
+    EXPECT_NEAR(crossed.y, -500.05, 1e-9) << "the ball should stay where it crossed 500";
+    const double vy = player(2).ball->velocity.y;
+    for (int i = 0; i < 10; ++i) arena.update();
+    EXPECT_EQ(player(2).ball->position, crossed) << "a ball out of lives is not moved";
+    EXPECT_TRUE(player(2).fell) << "a player out of lives keeps fell set";
+    EXPECT_LT(player(2).ball->velocity.y, vy) << "a ball out of lives still receives gravity";
+}
+
+TEST_F(Match, OccupiedSpawnPointMakesTheBallWaitOutOfPlay) {
+    start(2);
+    player(1).ball->setPosition(player(0).spawnPoint);  // sitting on player 0's spawn
+    dropOut(0);
+    arena.update();
+    ASSERT_TRUE(player(0).waitingToRespawn);
+    EXPECT_EQ(player(0).lives, 3);
+    const Vec3 outside = player(0).ball->position;
+    EXPECT_GT(outside.length(), 500.0) << "the waiting ball must not be placed on the occupied point";
+    for (int i = 0; i < 5; ++i) arena.update();
+    EXPECT_TRUE(player(0).waitingToRespawn);
+    EXPECT_EQ(player(0).ball->position, outside) << "a waiting ball does not move";
+    EXPECT_EQ(player(0).lives, 3) << "waiting costs no further life";
+
+    player(1).ball->setPosition(Vec3(0.0, 2.0, 0.0));  // clears the point
+    arena.update();
+    EXPECT_FALSE(player(0).waitingToRespawn);
+    EXPECT_EQ(player(0).ball->position.x, player(0).spawnPoint.x);
+    EXPECT_EQ(player(0).ball->position.z, player(0).spawnPoint.z);
+    EXPECT_LT(std::fabs(player(0).ball->velocity.y), 1.0);
+}
+
+// ---- duel and end ------------------------------------------------------------
+
+// Columns: players; players on their last life who fall in the one step;
+// whether the duel starts; whether the match ends; the winner afterwards.
+struct DuelCase {
+    const char* name;
+    int players;
+    std::vector<int> falling;
+    bool duel;
+    bool over;
+    int winner;
+};
+
+class Duel : public Match, public ::testing::WithParamInterface<DuelCase> {};
+
+TEST_P(Duel, StartsOnlyWhenTwoOfMoreThanTwoRemain) {
+    const DuelCase& c = GetParam();
+    start(c.players);
+    for (int i = 0; i < 5; ++i) arena.update();
+    ASSERT_FALSE(arena.duelStarted) << "no duel while everybody plays";
+    for (int i : c.falling) {
+        player(i).lives = 1;
+        dropOut(i);
+    }
+    arena.update();
+    EXPECT_EQ(arena.duelStarted, c.duel);
+    EXPECT_EQ(arena.tiltEnabled, c.duel) << "the duel starts the tilt";
+    EXPECT_EQ(countOf("change resources/cool2.mid"), c.duel ? 1 : 0);
+    EXPECT_EQ(arena.matchOver, c.over);
+    EXPECT_EQ(countOf("fadeout"), c.over ? 1 : 0);
+    EXPECT_EQ(arena.winner, c.winner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Duel,
+                         ::testing::Values(DuelCase{"TwoPlayersNeverDuel", 2, {0}, false, true, 1},
+                                           DuelCase{"ThreeToTwo", 3, {1}, true, false, 2},
+                                           DuelCase{"FourToTwo", 4, {0, 3}, true, false, 2},
+                                           DuelCase{"FourToOneEndsWithoutDuel", 4, {1, 2, 3}, false, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Match, DuelHappensOncePerMatch) {
+    start(4);
+    player(3).lives = 1;
+    player(2).lives = 1;
+    dropOut(3);
+    dropOut(2);
+    arena.update();
+    ASSERT_TRUE(arena.duelStarted);
+    for (int i = 0; i < 20; ++i) arena.update();
+    player(1).lives = 2;
+    dropOut(1);  // still two players with lives
+    arena.update();
+    EXPECT_EQ(countOf("change resources/cool2.mid"), 1);
+    EXPECT_TRUE(arena.tiltEnabled) << "the tilt is switched on once, not toggled again";
+}
+
+TEST_F(Match, LastTwoFallingTogetherLeaveTheHigherIndexAsWinner) {
+    start(3);
+    player(0).lives = 1;
+    dropOut(0);
+    arena.update();
+    ASSERT_EQ(arena.winner, 2);
+    player(1).lives = player(2).lives = 1;
+    dropOut(1);
+    dropOut(2);
+    arena.update();
+    EXPECT_TRUE(arena.matchOver);
+    EXPECT_EQ(arena.winner, 2) << "with nobody left the previous check's winner stands";
+}
+
+TEST_F(Match, AfterTheEndOnlyTheShowRuns) {
+    start(2);
+    player(1).lives = 1;
+    dropOut(1);
+    arena.update();
+    ASSERT_TRUE(arena.matchOver);
+    player(0).ball->setVelocity(Vec3(5.0, 0.0, 0.0));
+    const Vec3 at = player(0).ball->position;
+    for (int i = 0; i < 10; ++i) arena.update();
+    EXPECT_EQ(player(0).ball->position, at) << "balls stand still once the match is over";
+    EXPECT_EQ(countOf("victory"), 1) << "the victory music starts once, after the fade-out";
+}
+
+// ---- powerup respawn -------------------------------------------------------------
+
+TEST_F(Match, TakenPowerupsReturnOnePerTypePerPass) {
+    start(2);
+    for (int i = 0; i < 2; ++i) arena.addSpot(1, Vec3(-15.0 + 30.0 * i, 2.0, 15.0));
+    arena.addSpot(0, Vec3(0.0, 2.0, 15.0));
+    arena.placePowerup(1);
+    arena.placePowerup(1);
+    arena.placePowerup(0);
+    ASSERT_EQ(arena.powerups.size(), 3u) << "the powerups were not created";
+    // Take all three as a pickup does: counter down, spot released, owner set.
+    for (auto& p : arena.powerups) {
+        --*arena.countOf(p->typeIndex);
+        arena.releaseSpot(*p);
+        p->owner = &player(0);
+    }
+    arena.spawnTimer = 0.0f;
+    const int firstPass = stepUntil([&] { arena.update(); }, [&] { return arena.bigBallsOnLevel > 0; }, 1100);
+    ASSERT_GT(firstPass, 0) << "no powerup came back within 11 s";
+    EXPECT_NEAR(firstPass * frameTime, 10.0, 0.02);
+    EXPECT_EQ(arena.bigBallsOnLevel, 1) << "only one big ball per pass";
+    EXPECT_EQ(arena.missilesOnLevel, 1);
+    EXPECT_TRUE(arena.bigBallSpots[0].taken);
+    EXPECT_FALSE(arena.bigBallSpots[1].taken);
+    const int secondPass = stepUntil([&] { arena.update(); }, [&] { return arena.bigBallsOnLevel > 1; }, 1100);
+    EXPECT_NEAR(secondPass * frameTime, 10.0, 0.02) << "the second big ball comes ten seconds later";
+    EXPECT_EQ(arena.missilesOnLevel, 1) << "a type whose spots are full places nothing";
+}
+
+// ---- end-of-match show -------------------------------------------------------
+
+TEST_F(Match, FireworksRiseAboutThreeTimesASecondOnTheFarSide) {
+    FakeClock clock(5000.0);
+    srand(12345);
+    fireworkLaunches = 0;
+    setEffectListener(&countLaunches);
+    arena.matchOver = true;
+    currentTime = clock.value();
+    const double step = 0.0301;  // just over the 0.03-second roll interval
+    const int steps = 3000;
+    int launchedAt = 0;
+    for (int i = 0; i < steps; ++i) {
+        clock.advance(step);
+        currentTime = clock.value();
+        const size_t before = arena.effects.size();
+        arena.update();
+        // The eye is at the origin here (no Game): the far side is any heading.
+        if (arena.effects.size() > before) {
+            ++launchedAt;
+            const Vec3 at = arena.effects.back()->origin;
+            const double r = std::hypot(at.x, at.z);
+            ASSERT_TRUE(r >= 25.0 - 1e-4 && r <= 35.0 + 1e-4) << "firework " << launchedAt << " at radius " << r;
+            ASSERT_EQ(at.y, -30.0);
+        }
+    }
+    const double perSecond = fireworkLaunches / (steps * step);
+    EXPECT_NEAR(perSecond, 0.1 / step, 0.5) << fireworkLaunches << " fireworks in " << steps * step << " s";
+    EXPECT_GE(launchedAt, 1);
+}
+
+}  // namespace
