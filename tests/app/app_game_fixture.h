@@ -1,0 +1,31 @@
+#pragma once
+// A Game built without a window (no init): Arena, players and cameras ready,
+// so controls and cameras run without GL. Fonts come from the run directory.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/clock.h"
+#include "app/game.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+
+class WindowlessGameTest : public ::testing::Test {
+protected:
+    void SetUp() override { game = std::make_unique<Game>(); }
+    void TearDown() override { game.reset(); }
+
+    // A match of n players on no level: balls on the ground, touching it.
+    void startPlayers(int n) {
+        game->menus.setNumPlayers(n);
+        game->startMatch(game->menus);
+        for (auto& p : theArena->players) p->ball->onSurface = true;
+    }
+
+    Sphere& ball(int i) { return *theArena->players[i]->ball; }
+    Player& player(int i) { return *theArena->players[i]; }
+
+    std::unique_ptr<Game> game;
+};
