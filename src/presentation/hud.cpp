@@ -132,6 +132,17 @@ int32_t Hud::drawMissiles(int player, int16_t x, int16_t y) {
     return carried >= 1 ? 15 : 0;
 }
 
+bool Hud::radarMark(const Vec3& offset, const Vec3& heading, double& dx, double& dy) {
+    const double distance = offset.length();
+    if (!(distance > 0.0 && distance < radarRange)) return false;
+    Vec3 d = offset;
+    d.y = 0.0;
+    d = rotatedAbout(d, Vec3::raw(0.0, 1.0, 0.0), headingTurn(heading));
+    dx = radarRadius * d.x * radarScale;
+    dy = radarRadius * (-d.z) * radarScale;
+    return true;
+}
+
 void Hud::drawRadar(int player) {
     const Player* self = playerAt(player);
     if (self == nullptr) return;
@@ -141,21 +152,17 @@ void Hud::drawRadar(int player) {
 
     beginOverlay();
     setUniformInt(uniforms::shouldTexture, 0);
-    const float turn = headingTurn(viewDirection());
-
     glColor4f(0.5f, 0.5f, 1.0f, 0.4f);
     drawDisc(cx, cy, radarRadius);
 
+    const Vec3 heading = viewDirection();
     const Vec3 here = self->ball->position;
     glColor4f(0.2f, 1.0f, 0.2f, 0.6f);
     for (int j = 0; j < playerCount(); ++j) {
         if (j == player) continue;
-        Vec3 d = subRaw(playerAt(j)->ball->position, here);
-        const double distance = d.length();
-        if (!(distance > 0.0 && distance < radarRange)) continue;
-        d.y = 0.0;
-        d = rotatedAbout(d, Vec3::raw(0.0, 1.0, 0.0), turn);
-        drawDisc(cx + radarRadius * d.x * radarScale, cy + radarRadius * (-d.z) * radarScale, 5.0);
+        double dx = 0.0;
+        double dy = 0.0;
+        if (radarMark(subRaw(playerAt(j)->ball->position, here), heading, dx, dy)) drawDisc(cx + dx, cy + dy, 5.0);
     }
 
     glColor4f(0.0f, 0.0f, 0.0f, 0.6f);

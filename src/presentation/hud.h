@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/vec3.h"
 #include "presentation/font_manager.h"
 
 class Hud {
@@ -44,6 +45,12 @@ public:
     // Radar of player i: heading up, 120 world units on a 60-pixel radius,
     // centred 80 pixels in from the right and bottom of the player's view.
     void drawRadar(int player);
+
+    // Where another player at `offset` (world units from the player's ball)
+    // shows on a radar whose camera heads along `heading`: false when it is
+    // not shown (0 or 120+ units away), else the mark's pixel offset from the
+    // radar centre, heading up.
+    static bool radarMark(const Vec3& offset, const Vec3& heading, double& dx, double& dy);
 
     FontManager textFont;
     int32_t screenWidth = 1024;
