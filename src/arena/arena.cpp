@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <SDL.h>
+
 #include "arena/physics_world.h"
 #include "arena/player.h"
 #include "bodies/sphere.h"
@@ -93,7 +95,9 @@ void Arena::loadLevel(const LevelData& level) {
             skyBox.faceScales[k].position = Vec3::raw(t.repeatS, t.repeatT, 0.0);
         }
     }
-    skyBox.buildList();
+    // The list needs a GL context; without one (simulation tests) nothing
+    // is ever drawn, so there is nothing to rebuild.
+    if (SDL_GL_GetCurrentContext() != nullptr) skyBox.buildList();
 }
 
 std::vector<PowerupSpot>* Arena::spotsOf(int type) {

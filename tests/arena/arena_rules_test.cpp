@@ -11,6 +11,7 @@
 #include "audio/sound.h"
 #include "effects/fireworks_particle_effects.h"
 #include "support/fake_clock.h"
+#include "powerups/missile.h"
 #include "powerups/powerup.h"
 
 using namespace arena_test;
@@ -356,6 +357,44 @@ TEST_F(Match, FireworksRiseAboutThreeTimesASecondOnTheFarSide) {
     const double perSecond = fireworkLaunches / (steps * step);
     EXPECT_NEAR(perSecond, 0.1 / step, 0.5) << fireworkLaunches << " fireworks in " << steps * step << " s";
     EXPECT_GE(launchedAt, 1);
+}
+
+}  // namespace
+
+// ---- missile requests ------------------------------------------------------------
+
+namespace {
+
+TEST_F(Match, OneFireRequestLaunchesOneMissileAndNoneWhileOneFlies) {
+    start(2);
+    for (int i = 0; i < 3; ++i) {
+        arena.addSpot(0, Vec3(-15.0 + 5.0 * i, 2.0, 15.0));
+        arena.placePowerup(0);
+    }
+    ASSERT_EQ(arena.powerups.size(), 3u);
+    // Player 0 carries the first two, player 1 the third.
+    for (int i = 0; i < 3; ++i) arena.powerups[static_cast<size_t>(i)]->owner = &player(i < 2 ? 0 : 1);
+    auto missile = [&](int i) { return static_cast<Missile*>(arena.powerups[static_cast<size_t>(i)].get()); };
+
+    EXPECT_FALSE(arena.flyingMissile(0));
+    arena.fireMissile(0, Vec3(1.0, 0.0, 0.0));
+    EXPECT_TRUE(missile(0)->flying);
+    EXPECT_FALSE(missile(1)->flying) << "one request fires at most one missile";
+    EXPECT_FALSE(missile(2)->flying) << "another player's missile was fired";
+
+    Vec3 at, v;
+    ASSERT_TRUE(arena.flyingMissile(0, &at, &v));
+    EXPECT_EQ(at, missile(0)->position);
+    EXPECT_EQ(v, missile(0)->velocity);
+
+    arena.fireMissile(0, Vec3(1.0, 0.0, 0.0));
+    EXPECT_FALSE(missile(1)->flying) << "no missile is fired while one of the player's flies";
+
+    const Vec3 before = missile(0)->velocity;
+    arena.steerMissile(0, Vec3(0.0, 0.0, 20.0));
+    EXPECT_NE(missile(0)->velocity, before) << "the flying missile should react to steering";
+    EXPECT_FALSE(arena.flyingMissile(1));
+    EXPECT_FALSE(arena.flyingMissile(7)) << "no such player";
 }
 
 }  // namespace
