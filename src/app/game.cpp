@@ -201,7 +201,9 @@ void Game::processEvents(bool inMatch) {
 void Game::handleEvent(const SDL_Event& event, bool inMatch) {
     switch (event.type) {
         case SDL_KEYDOWN:
-            if (inMatch) handleKeyDown(event.key.keysym.sym);
+            // A held key reports one press, as without key repeat: the
+            // toggles (pause, split screen, full screen) must not flicker.
+            if (inMatch && !event.key.repeat) handleKeyDown(event.key.keysym.sym);
             break;
         case SDL_KEYUP:
             switch (event.key.keysym.sym) {

@@ -223,3 +223,24 @@ TEST_F(ControlsTest, JoystickEventsOfUnknownDevicesOrButtonsAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL repeats a held key; the toggles must see one press only.
+TEST_F(ControlsTest, RepeatedKeyPressesOfAHeldKeyAreIgnored) {
+    startPlayers(2);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_m;
+    game->handleEvent(e, true);
+    e.key.repeat = 1;
+    game->handleEvent(e, true);
+    game->handleEvent(e, true);
+    EXPECT_TRUE(game->splitScreen);
+    // Key presses in the menus are ignored altogether.
+    e.key.repeat = 0;
+    game->handleEvent(e, false);
+    EXPECT_TRUE(game->splitScreen);
+}
+
+}  // namespace
