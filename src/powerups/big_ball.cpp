@@ -1,9 +1,90 @@
 #include "powerups/big_ball.h"
 
+#include <GL/glew.h>
+
+#include "app/clock.h"
+#include "app/shader.h"
+#include "arena/player.h"
+#include "audio/sound.h"
+#include "bodies/sphere.h"
+
+namespace {
+constexpr double effectSeconds = 7.0;
+constexpr double grownRadius = 5.0;
+constexpr double growthRate = 5.0;  // radius units per second, both ways
+}  // namespace
+
 BigBall::BigBall(const Vec3& p) : Powerup(p) { typeIndex = 1; }
+
 BigBall::~BigBall() = default;
-void BigBall::reset() { Powerup::reset(); }
-void BigBall::pickUp(Player& player) { Powerup::pickUp(player); }
-void BigBall::draw() {}
-void BigBall::update() { Powerup::update(); }
-bool BigBall::isFinished() { return false; }
+
+void BigBall::reset() {
+    Powerup::reset();
+    finished = false;
+    idleGrowing = true;
+    idleScale = 0.5f;
+}
+
+void BigBall::pickUp(Player& player) {
+    owner = &player;
+    playEffect(Effect::Grow, 128);
+    elapsed = 0.0;
+    finished = false;
+    shrinkSoundPending = true;
+    pickupRadius = static_cast<float>(player.ball->radius);
+}
+
+// Idle: the body pulses between 0.5 and 1.8, growing slowly and shrinking at
+// four times that rate. Owned: the ball grows to about 5 for seven seconds,
+// then shrinks back to its pickup radius.
+void BigBall::update() {
+    Powerup::update();
+    if (owner == nullptr) {
+        if (idleScale > 1.8f) {
+            idleScale = 1.8f;
+            idleGrowing = !idleGrowing;
+        }
+        if (idleScale < 0.5f) {
+            idleScale = 0.5f;
+            idleGrowing = !idleGrowing;
+        }
+        idleScale = static_cast<float>(idleGrowing ? idleScale + frameTime : idleScale - 4.0 * frameTime);
+        return;
+    }
+    if (elapsed > effectSeconds && finished) return;
+    Sphere& ball = *owner->ball;
+    const double r = ball.radius;
+    if (elapsed < effectSeconds) {
+        if (r < grownRadius) ball.setRadius(r + growthRate * frameTime);
+    } else {
+        const double shrunk = r - growthRate * frameTime;
+        ball.setRadius(shrunk);
+        if (shrinkSoundPending) playEffect(Effect::Shrink, 128);
+        shrinkSoundPending = false;
+        if (pickupRadius > shrunk) {
+            ball.setRadius(pickupRadius);
+            finished = true;
+        }
+    }
+    elapsed += frameTime;
+}
+
+// Also ends on a fall, with the ball given back its pickup radius.
+bool BigBall::isFinished() {
+    if (!((owner != nullptr && owner->fell) || finished)) return false;
+    if (owner != nullptr && owner->ball->radius != pickupRadius) owner->ball->setRadius(pickupRadius);
+    return true;
+}
+
+void BigBall::draw() {
+    if (owner != nullptr) return;
+    if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, 1.0);
+    glPushMatrix();
+    Powerup::draw();
+    glPushMatrix();
+    glScalef(idleScale, idleScale, idleScale);
+    glCallList(bodyList.get());
+    glPopMatrix();
+    glPopMatrix();
+    setUniformInt(uniforms::shouldTexture, 1);
+}

@@ -1,9 +1,71 @@
 #include "powerups/fast_ball.h"
 
+#include <GL/glew.h>
+
+#include "app/clock.h"
+#include "app/shader.h"
+#include "arena/player.h"
+#include "audio/sound.h"
+#include "bodies/sphere.h"
+
+namespace {
+constexpr double effectSeconds = 7.0;
+}
+
 FastBall::FastBall(const Vec3& p) : Powerup(p) { typeIndex = 2; }
+
 FastBall::~FastBall() = default;
-void FastBall::reset() { Powerup::reset(); }
-void FastBall::pickUp(Player& player) { Powerup::pickUp(player); }
-void FastBall::draw() {}
-void FastBall::update() { Powerup::update(); }
-bool FastBall::isFinished() { return false; }
+
+void FastBall::reset() {
+    Powerup::reset();
+    elapsed = 0.0;
+    spinAngle = 0.0f;
+}
+
+void FastBall::pickUp(Player& player) {
+    owner = &player;
+    player.fast = true;
+    playEffect(Effect::FastBall, 128);
+    elapsed = 0.0;
+    trail.fill(player.ball->position);
+}
+
+// Idle: the body circles its glow at 1000 degrees a second. Owned: the
+// ghost trail records the ball's last ten centres for seven seconds.
+void FastBall::update() {
+    Powerup::update();
+    if (owner == nullptr) {
+        spinAngle = static_cast<float>(spinAngle + 1000.0 * frameTime);
+        if (spinAngle > 360.0f) spinAngle -= 360.0f;
+        return;
+    }
+    if (elapsed > effectSeconds) return;
+    for (size_t i = trail.size() - 1; i > 0; --i) trail[i] = trail[i - 1];
+    trail[0] = owner->ball->position;
+    elapsed += frameTime;
+}
+
+bool FastBall::isFinished() {
+    if (!((owner != nullptr && owner->fell) || elapsed > effectSeconds)) return false;
+    if (owner != nullptr) owner->fast = false;
+    return true;
+}
+
+void FastBall::draw() {
+    if (owner != nullptr) {
+        // Older copies are fainter: 0.9 for entry 1 down to 0.1 for entry 9.
+        for (int i = 1; i <= 9; ++i)
+            owner->ball->drawGhost(trail[static_cast<size_t>(i)], static_cast<float>(1.0 - 0.1 * i));
+    } else {
+        if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, 0.5);
+        glPushMatrix();
+        Powerup::draw();
+        glPushMatrix();
+        glRotatef(spinAngle, 0.0f, 1.0f, 0.0f);
+        glTranslatef(0.0f, 0.0f, 1.0f);
+        glCallList(bodyList.get());
+        glPopMatrix();
+        glPopMatrix();
+    }
+    setUniformInt(uniforms::shouldTexture, 1);
+}

@@ -58,6 +58,9 @@ protected:
     void ensureGlowLists();
 };
 
+// Compiles the green body sphere of the big and fast balls (needs a GL context).
+void buildPowerupBodyList(DisplayList& list, Quadric& quadric, double radius);
+
 // A new powerup of the type at `position`; null (with a message on standard
 // error) for an unknown type.
 std::unique_ptr<Powerup> createPowerup(int type, const Vec3& position);

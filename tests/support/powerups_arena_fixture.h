@@ -1,0 +1,57 @@
+#pragma once
+// A local Arena installed as theArena with a few players, a fixed frameTime
+// and a log of the sound effects played; everything is restored afterwards.
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/clock.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "audio/sound.h"
+#include "bodies/sphere.h"
+
+class PowerupsArenaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedArena = theArena;
+        savedFrameTime = frameTime;
+        theArena = &arena;
+        frameTime = 0.01;
+        sounds().clear();
+        setEffectListener(&record);
+    }
+    void TearDown() override {
+        setEffectListener(nullptr);
+        theArena = savedArena;
+        frameTime = savedFrameTime;
+    }
+
+    // Adds a player whose ball rests with its centre at `at`.
+    Player& addPlayerAt(const Vec3& at) {
+        arena.addPlayer(static_cast<int>(arena.players.size()));
+        Player& p = *arena.players.back();
+        p.ball->setPosition(at);
+        return p;
+    }
+    Sphere& ball(size_t i) { return *arena.players[i]->ball; }
+
+    static std::vector<std::pair<Effect, int>>& sounds() {
+        static std::vector<std::pair<Effect, int>> log;
+        return log;
+    }
+    static int played(Effect e) {
+        int n = 0;
+        for (auto& s : sounds()) n += s.first == e ? 1 : 0;
+        return n;
+    }
+
+    Arena arena;
+
+private:
+    static void record(Effect e, int volume) { sounds().emplace_back(e, volume); }
+    Arena* savedArena = nullptr;
+    double savedFrameTime = 0.0;
+};
