@@ -1,0 +1,184 @@
+// The real Game driven only by pushed SDL events: through every menu screen to
+// a running match and back with Escape. Each screen is saved as a PNG under
+// the run directory's menu_screenshots/ so it can be looked at.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "arena/arena.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+#include "menus/ball_selection_menu.h"
+#include "menus/instructions_menu.h"
+#include "menus/level_selection_menu.h"
+#include "menus/menu.h"
+#include "menus/num_players_menu.h"
+#include "menus/root_menu.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 40 x 40 platform with its four spawn points.
+const char* const platformLevel =
+    "SURFACES\n"
+    "parallelogram\n-20 0 -20\n0 0 40\n40 0 0\n0 0\n0 1\n1 1\n1 0\n"
+    "||\n"
+    "SPAWNPOINTS\n-10 2 -10\n10 2 -10\n-10 2 10\n10 2 10\n||\n";
+
+constexpr int maxSteps = 200;  // a broken flow fails instead of hanging
+
+class GameMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // A GL test of this program may have made its own context current.
+        savedWindow = SDL_GL_GetCurrentWindow();
+        savedContext = SDL_GL_GetCurrentContext();
+
+        runDir = fs::current_path();
+        shotDir = runDir / "menu_screenshots";
+        fs::create_directories(shotDir);
+        dir = fs::temp_directory_path() / ("rondavex_game_menus_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "levels");
+        for (const char* shared : {"resources", "shaders"}) fs::create_symlink(runDir / shared, dir / shared);
+        std::ofstream(dir / "levels/menu_background.txt") << platformLevel;
+        std::ofstream(dir / "levels/platform.txt") << platformLevel;
+        std::ofstream(dir / "levels/levels.txt") << "The Platform || levels/platform.txt\n";
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(runDir);
+        fs::remove_all(dir);
+        if (savedWindow && savedContext) SDL_GL_MakeCurrent(savedWindow, savedContext);
+    }
+
+    static void pushMouse(int x, int y, bool click) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        SDL_PushEvent(&motion);
+        if (!click) return;
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.state = SDL_PRESSED;
+        press.button.x = x;
+        press.button.y = y;
+        SDL_PushEvent(&press);
+    }
+
+    // Hovers over button `index` of the screen shown for one frame, then
+    // clicks it; returns menuStep's answer for the click's frame.
+    bool clickButton(Game& game, int index) {
+        const Button& b = *game.menus.current->buttons.at(index);
+        const int x = b.x + b.width() / 2;
+        const int y = b.y + b.height() / 2;
+        pushMouse(x, y, false);
+        game.menuStep();
+        pushMouse(x, y, true);
+        return game.menuStep();
+    }
+
+    int indexOf(Game& game, const std::string& text) {
+        const auto& buttons = game.menus.current->buttons;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            auto* t = dynamic_cast<TextButton*>(buttons[i].get());
+            if (t && t->text == text) return static_cast<int>(i);
+        }
+        ADD_FAILURE() << "no button \"" << text << "\"";
+        return 0;
+    }
+
+    // Draws one more menu frame and saves what it showed.
+    void screenshot(Game& game, const std::string& name) {
+        game.menuStep();
+        std::vector<uint8_t> rgba(1024 * 768 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // Mesa's software swap copies the back buffer to the window and leaves
+        // it intact; the front buffer of an Xvfb window reads back black.
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < 768; ++y)
+            std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &rgba[(767 - y) * 1024 * 4], 1024 * 4);
+        EXPECT_EQ(IMG_SavePNG(s, (shotDir / (name + ".png")).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+
+        // The title's colour (120, 180, 200) shows in the band 50 px below the top.
+        int titlePixels = 0;
+        for (int y = 768 - 110; y < 768 - 50; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const uint8_t* p = &rgba[(y * 1024 + x) * 4];
+                if (p[0] > 100 && p[0] < 140 && p[1] > 160 && p[1] < 200 && p[2] > 180 && p[2] < 220) ++titlePixels;
+            }
+        EXPECT_GT(titlePixels, 200) << name << ": no title";
+    }
+
+    SDL_Window* savedWindow = nullptr;
+    SDL_GLContext savedContext = nullptr;
+    fs::path runDir, shotDir, dir;
+};
+
+TEST_F(GameMenusTest, FromTheMainMenuToAMatchAndBackWithEscape) {
+    Game game;
+    game.init();
+    ASSERT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
+    screenshot(game, "1_main_menu");
+
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Controls")));
+    ASSERT_NE(dynamic_cast<InstructionsMenu*>(game.menus.current.get()), nullptr);
+    screenshot(game, "2_controls");
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Back")));
+
+    ASSERT_FALSE(clickButton(game, indexOf(game, "New Game")));
+    ASSERT_NE(dynamic_cast<NumPlayersMenu*>(game.menus.current.get()), nullptr);
+    screenshot(game, "3_num_players");
+
+    ASSERT_FALSE(clickButton(game, indexOf(game, "2 Players")));
+    ASSERT_NE(dynamic_cast<BallSelectionMenu*>(game.menus.current.get()), nullptr);
+    ASSERT_FALSE(clickButton(game, 6));  // player 1 takes the earth
+    screenshot(game, "4_skins_player_2");
+    ASSERT_FALSE(clickButton(game, 7));  // player 2 the mars
+    ASSERT_NE(dynamic_cast<LevelSelectionMenu*>(game.menus.current.get()), nullptr);
+    screenshot(game, "5_levels");
+
+    const Skin first = game.menus.skins[0];
+    const Skin second = game.menus.skins[1];
+    EXPECT_TRUE(clickButton(game, indexOf(game, "The Platform"))) << "the menus finish on a level that loads";
+    EXPECT_EQ(game.menus.current, nullptr);
+
+    ASSERT_EQ(theArena->players.size(), 2u);
+    EXPECT_EQ(theArena->players[0]->ball->skin.texture, first.texture);
+    EXPECT_EQ(theArena->players[1]->ball->skin.texture, second.texture);
+    EXPECT_TRUE(theArena->players[1]->ball->skin.hasBumpMap);
+
+    // A few match steps, then Escape.
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(game.matchStep());
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&escape);
+    bool back = false;
+    for (int i = 0; i < maxSteps && !back; ++i) back = game.matchStep();
+    ASSERT_TRUE(back) << "Escape did not end the match within " << maxSteps << " steps";
+    EXPECT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
+    EXPECT_TRUE(theArena->players.empty());
+    EXPECT_FALSE(game.menuStep());
+}
+
+}  // namespace
