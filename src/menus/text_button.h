@@ -26,7 +26,7 @@ public:
 
     std::string text;
     int32_t fontSize = 20;
-    SDL_Color color{0, 200, 200, 0};
+    SDL_Color color{0, 200, 200, 255};
     FontManager font;
     TextTexture normal;
     TextTexture highlightedText;
