@@ -186,7 +186,10 @@ TEST_F(SoundTest, WithoutADeviceItReportsOnceAndEveryCallIsASilentNoOp) {
     EXPECT_TRUE(startsWith(err[0], "Unable to initialize audio: ")) << err[0];
     EXPECT_GT(err[0].size(), std::string("Unable to initialize audio: ").size());
     EXPECT_FALSE(s.deviceOpen);
-    ASSERT_EQ(out.size(), 10u) << "each of the ten loads fails on its own line";
+    // In a fresh process the music load fails too; once an earlier test in
+    // the same process has opened a device, SDL_mixer can parse MIDI without one.
+    const size_t failedLoads = 9 + (s.victoryMusic == nullptr ? 1 : 0);
+    ASSERT_EQ(out.size(), failedLoads) << "each failed load on its own line";
     for (const std::string& line : out) EXPECT_TRUE(startsWith(line, "Unable to load file: ")) << line;
 
     theSound = &s;
