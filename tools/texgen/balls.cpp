@@ -30,7 +30,8 @@ bool writeStripes(const std::string& runDir) {
     const float goreWidth = 2 * kPi / 6;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            float lon = longitude(x), lat = latitude(y);
+            // Half a gore of offset keeps a seam off the s = 0 edge.
+            float lon = longitude(x) + goreWidth / 2, lat = latitude(y);
             int g = static_cast<int>(lon / goreWidth) % 6;
             // Distance to the nearest gore seam, in equator pixels.
             float within = std::fmod(lon, goreWidth);

@@ -5,16 +5,9 @@
 #include <SDL_image.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 #include "generators.h"
-
-V3 sphereDirection(int x, int y, int width, int height) {
-    float lon = (x + 0.5f) / width * 2 * kPi;
-    float lat = (0.5f - (y + 0.5f) / height) * kPi;
-    return {std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
-}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -30,6 +23,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     ok = writeSurfaceTextures(runDir) && ok;
     ok = writeBallSkins(runDir) && ok;
+    ok = writePlanets(runDir) && ok;
+    ok = writeSkies(runDir) && ok;
     ok = writeSprites(runDir) && ok;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("texgen: %s in %.2f s\n", ok ? "all images written" : "FAILED", seconds);

@@ -26,35 +26,27 @@ namespace {
 float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-// The twelve edge directions of a cube, as in improved Perlin noise.
-float grad3At(int h, float x, float y, float z) {
-    switch (h % 12) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x + z;
-        case 5: return -x + z;
-        case 6: return x - z;
-        case 7: return -x - z;
-        case 8: return y + z;
-        case 9: return -y + z;
-        case 10: return y - z;
-        default: return -y - z;
-    }
+// The twelve edge directions of a cube, four of them twice so a 4-bit hash
+// picks one, as in improved Perlin noise.
+const float kGrad3[16][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                             {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1},
+                             {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
+
+inline float grad3At(int h, float x, float y, float z) {
+    const float* g = kGrad3[h & 15];
+    return g[0] * x + g[1] * y + g[2] * z;
 }
 
-float grad2At(int h, float x, float y) {
-    switch (h & 7) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return 1.4142f * x;
-        case 5: return -1.4142f * x;
-        case 6: return 1.4142f * y;
-        default: return -1.4142f * y;
-    }
+// Sixteen evenly spread directions: fewer axis-aligned streaks than the
+// usual eight.
+inline float grad2At(int h, float x, float y) {
+    static const float kDirs[16][2] = {
+        {1.0f, 0.0f},     {0.9239f, 0.3827f},   {0.7071f, 0.7071f},   {0.3827f, 0.9239f},
+        {0.0f, 1.0f},     {-0.3827f, 0.9239f},  {-0.7071f, 0.7071f},  {-0.9239f, 0.3827f},
+        {-1.0f, 0.0f},    {-0.9239f, -0.3827f}, {-0.7071f, -0.7071f}, {-0.3827f, -0.9239f},
+        {0.0f, -1.0f},    {0.3827f, -0.9239f},  {0.7071f, -0.7071f},  {0.9239f, -0.3827f}};
+    const float* g = kDirs[h & 15];
+    return 1.4142f * (g[0] * x + g[1] * y);
 }
 
 int wrap(int i, int period) {

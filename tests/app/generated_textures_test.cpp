@@ -1,0 +1,210 @@
+// The generated images, read back the way the game reads them: decoded with
+// SDL_image from the run directory.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SurfacePtr load(const std::string& path) { return SurfacePtr(IMG_Load(path.c_str())); }
+
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// Pixel (x, y) as 0..255 RGBA, whatever the surface's format.
+SDL_Color pixel(const SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    for (int i = 0; i < s->format->BytesPerPixel; ++i) v |= Uint32(p[i]) << (8 * i);  // little-endian hosts
+    SDL_Color c;
+    SDL_GetRGBA(v, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+enum class Shape { Any, Sphere, Square };
+
+// file | bytes per pixel once decoded | required shape (Sphere: 2:1 equirectangular)
+struct ImageCase {
+    const char* file;
+    int bytesPerPixel;
+    Shape shape;
+};
+
+const ImageCase kImages[] = {
+    {"resources/diamond_plate.jpg", 3, Shape::Any},
+    {"resources/diamond_plate_normal.jpg", 3, Shape::Any},
+    {"resources/ball4.jpg", 3, Shape::Sphere},
+    {"resources/stage1.bmp", 3, Shape::Sphere},
+    {"resources/ball3.jpg", 3, Shape::Sphere},
+    {"resources/ball.bmp", 3, Shape::Sphere},
+    {"resources/particle.bmp", 3, Shape::Square},
+    {"resources/orange.jpg", 3, Shape::Sphere},
+    {"resources/orange_heightmap.jpg", 3, Shape::Sphere},
+    {"resources/earth.png", 3, Shape::Sphere},
+    {"resources/earth_normal.png", 3, Shape::Sphere},
+    {"resources/moon.png", 3, Shape::Sphere},
+    {"resources/mars.png", 3, Shape::Sphere},
+    {"resources/mars_normal.png", 3, Shape::Sphere},
+    {"resources/grass.jpg", 3, Shape::Any},
+    {"resources/space2.jpg", 3, Shape::Square},
+    {"resources/sky_dusk_0.jpg", 3, Shape::Square},
+    {"resources/sky_dusk_1.jpg", 3, Shape::Square},
+    {"resources/sky_dusk_2.jpg", 3, Shape::Square},
+    {"resources/sky_dusk_3.jpg", 3, Shape::Square},
+    {"resources/sky_dusk_4.jpg", 3, Shape::Square},
+    {"resources/sky_dusk_5.jpg", 3, Shape::Square},
+    {"resources/sky_clouds.jpg", 3, Shape::Any},
+    {"resources/sky_aurora.jpg", 3, Shape::Any},
+    {"icons/hicolor/16x16/apps/rondavex.png", 4, Shape::Square},
+    {"icons/hicolor/32x32/apps/rondavex.png", 4, Shape::Square},
+    {"icons/hicolor/48x48/apps/rondavex.png", 4, Shape::Square},
+    {"icons/hicolor/64x64/apps/rondavex.png", 4, Shape::Square},
+    {"icons/hicolor/128x128/apps/rondavex.png", 4, Shape::Square},
+    {"icons/hicolor/256x256/apps/rondavex.png", 4, Shape::Square},
+};
+
+class GeneratedImage : public ::testing::TestWithParam<ImageCase> {};
+
+TEST_P(GeneratedImage, DecodesWithPowerOfTwoSizeAndExpectedDepth) {
+    const ImageCase& c = GetParam();
+    SurfacePtr img = load(c.file);
+    ASSERT_TRUE(img) << c.file << " does not decode: " << IMG_GetError();
+    // GL 2.1 without mipmaps still wants power-of-two sizes on old drivers; the
+    // 48 px icon is the one size the desktop asks for that is not one.
+    if (std::string(c.file).find("48x48") == std::string::npos) {
+        EXPECT_TRUE(isPowerOfTwo(img->w)) << c.file << " is " << img->w << " wide";
+        EXPECT_TRUE(isPowerOfTwo(img->h)) << c.file << " is " << img->h << " high";
+    }
+    EXPECT_EQ(img->format->BytesPerPixel, c.bytesPerPixel) << c.file;
+    if (c.shape == Shape::Sphere) {
+        EXPECT_EQ(img->w, 2 * img->h) << c.file << " is not a 2:1 sphere map";
+    }
+    if (c.shape == Shape::Square) {
+        EXPECT_EQ(img->w, img->h) << c.file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, GeneratedImage, ::testing::ValuesIn(kImages), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+// The game reads these as tangent-space normal maps: RGB = normal * 0.5 + 0.5.
+// A map written in another encoding (a grey height map, a colour image, a
+// flipped blue channel) fails the unit-length or the facing-up check; a
+// map of a flat field fails the relief check.
+TEST(GeneratedNormalMaps, DecodeToUnitNormalsMostlyFacingUpWithSomeRelief) {
+    for (const char* file : {"resources/diamond_plate_normal.jpg", "resources/orange_heightmap.jpg",
+                             "resources/earth_normal.png", "resources/mars_normal.png"}) {
+        SurfacePtr img = load(file);
+        ASSERT_TRUE(img) << file;
+        long total = 0, facingUp = 0, tilted = 0;
+        double lengthError = 0;
+        for (int y = 0; y < img->h; ++y)
+            for (int x = 0; x < img->w; ++x) {
+                SDL_Color c = pixel(img.get(), x, y);
+                double nx = c.r / 127.5 - 1, ny = c.g / 127.5 - 1, nz = c.b / 127.5 - 1;
+                lengthError += std::fabs(std::sqrt(nx * nx + ny * ny + nz * nz) - 1);
+                facingUp += nz > 0.7;
+                tilted += std::hypot(nx, ny) > 0.15;
+                ++total;
+            }
+        EXPECT_LT(lengthError / total, 0.05) << file << ": decoded normals are not unit length";
+        EXPECT_GT(double(facingUp) / total, 0.9) << file << ": normals do not face up (blue)";
+        EXPECT_GT(double(tilted) / total, 0.01) << file << ": no relief at all";
+    }
+}
+
+// Mean luma difference across a seam between column (or row) a and b. Luma,
+// because JPEG keeps it at full resolution: chroma is stored at half
+// resolution and smoothed between samples, which the decoder cannot do across
+// the image's edge, so chroma steps there look sharper than inside.
+double seamDifference(const SDL_Surface* s, bool columns, int a, int b) {
+    auto luma = [](SDL_Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+    double sum = 0;
+    int n = columns ? s->h : s->w;
+    for (int i = 0; i < n; ++i) {
+        SDL_Color p = columns ? pixel(s, a, i) : pixel(s, i, a);
+        SDL_Color q = columns ? pixel(s, b, i) : pixel(s, i, b);
+        sum += std::fabs(luma(p) - luma(q));
+    }
+    return sum / n;
+}
+
+// Images the game repeats across a surface or a sky face: the step from the
+// last column to the first (and last row to the first) must look like any
+// other step between neighbours, not like a cut.
+TEST(GeneratedTilingImages, WrapAroundSeamsAreNoSharperThanTheInterior) {
+    for (const char* file : {"resources/diamond_plate.jpg", "resources/diamond_plate_normal.jpg",
+                             "resources/grass.jpg", "resources/space2.jpg", "resources/sky_clouds.jpg",
+                             "resources/sky_aurora.jpg"}) {
+        SurfacePtr img = load(file);
+        ASSERT_TRUE(img) << file;
+        for (bool columns : {true, false}) {
+            int n = columns ? img->w : img->h;
+            double interior = 0;
+            for (int k = 1; k < 8; ++k) interior += seamDifference(img.get(), columns, n * k / 8 - 1, n * k / 8);
+            interior /= 7;
+            double seam = seamDifference(img.get(), columns, n - 1, 0);
+            EXPECT_LT(seam, interior * 1.6 + 1.0)
+                << file << (columns ? ": left/right" : ": top/bottom") << " seam " << seam << " vs interior "
+                << interior;
+        }
+    }
+}
+
+// Ball skins wrap round the sphere: the s = 1 edge meets the s = 0 edge.
+TEST(GeneratedBallSkins, MeetThemselvesAcrossTheDateLine) {
+    for (const char* file : {"resources/ball4.jpg", "resources/stage1.bmp", "resources/ball3.jpg", "resources/ball.bmp",
+                             "resources/moon.png", "resources/orange.jpg", "resources/earth.png", "resources/mars.png"}) {
+        SurfacePtr img = load(file);
+        ASSERT_TRUE(img) << file;
+        double interior = 0;
+        for (int k = 1; k < 8; ++k) interior += seamDifference(img.get(), true, img->w * k / 8 - 1, img->w * k / 8);
+        interior /= 7;
+        double seam = seamDifference(img.get(), true, img->w - 1, 0);
+        EXPECT_LT(seam, interior * 1.6 + 1.0) << file << ": seam " << seam << " vs interior " << interior;
+    }
+}
+
+// Particles are added onto the frame: black adds nothing, so the rim and the
+// corners must be black and the centre bright.
+TEST(GeneratedParticle, IsBrightInTheMiddleAndBlackAtTheRim) {
+    SurfacePtr img = load("resources/particle.bmp");
+    ASSERT_TRUE(img);
+    SDL_Color centre = pixel(img.get(), img->w / 2, img->h / 2);
+    EXPECT_GT(centre.r + centre.g + centre.b, 3 * 230);
+    const int w = img->w - 1, h = img->h - 1;
+    for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, 0}, {0, h / 2}, {w, h / 2}, {w / 2, h}}) {
+        SDL_Color c = pixel(img.get(), x, y);
+        EXPECT_EQ(c.r + c.g + c.b, 0) << "rim pixel " << x << "," << y;
+    }
+}
+
+// Icons sit on any desktop background: transparent corners, opaque middle.
+TEST(GeneratedIcons, HaveTransparentCornersAndAnOpaqueBall) {
+    for (int n : {16, 32, 48, 64, 128, 256}) {
+        std::string file = "icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps/rondavex.png";
+        SurfacePtr img = load(file);
+        ASSERT_TRUE(img) << file;
+        EXPECT_EQ(pixel(img.get(), 0, 0).a, 0) << file;
+        EXPECT_EQ(pixel(img.get(), n - 1, 0).a, 0) << file;
+        EXPECT_EQ(pixel(img.get(), n / 2, n * 2 / 5).a, 255) << file;
+    }
+}
+
+}  // namespace

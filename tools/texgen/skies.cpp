@@ -1,0 +1,240 @@
+// Sky images: the default starfield, the dusk sky cube (one image per
+// face) and two tileable skies for single-image levels.
+
+#include <cmath>
+#include <string>
+
+#include "generators.h"
+
+namespace {
+
+// A soft round dot added into `img` at (x, y) px, wrapping round the edges.
+void addStar(Image& img, float x, float y, float sigma, Rgb colour) {
+    const int w = img.width(), h = img.height();
+    int reach = static_cast<int>(std::ceil(sigma * 3));
+    for (int j = -reach; j <= reach; ++j)
+        for (int i = -reach; i <= reach; ++i) {
+            int px = static_cast<int>(std::floor(x)) + i, py = static_cast<int>(std::floor(y)) + j;
+            float dx = px + 0.5f - x, dy = py + 0.5f - y;
+            float k = std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma));
+            int wx = ((px % w) + w) % w, wy = ((py % h) + h) % h;
+            img.set(wx, wy, img.get(wx, wy) + colour * k);
+        }
+}
+
+Rgb starColour(Rng& rng) {
+    // From blue-white through white to pale yellow and orange.
+    const Rgb tints[4] = {hex(0xB8CCFF), hex(0xFFFFFF), hex(0xFFF0C8), hex(0xFFD0A0)};
+    return tints[rng.below(4)];
+}
+
+// Starfield over faint nebula. Repeats 10 x 10 on each sky face, so the
+// stars are a few pixels wide (linear filtering, no mipmaps) and sparse.
+bool writeSpace(const std::string& runDir) {
+    const int n = 512;
+    Noise noise(0x5BACE);
+    Rng rng(0x5BACF);
+    Image img(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
+            float wu = noise.fbm2(u, v, 3, 3), wv = noise.fbm2(u + 0.5f, v, 3, 3);
+            float cloud = noise.fbm2(u + 0.15f * wu, v + 0.15f * wv, 2, 5);
+            float dense = smoothstep(-0.1f, 0.6f, cloud);
+            // Thin bright filaments along the zero lines of a second noise.
+            float filament = 1 - std::fabs(noise.fbm2(u + 0.1f * wv, v + 0.1f * wu, 4, 4));
+            filament = filament * filament * filament * filament;
+            float tint = noise.fbm2(u, v, 2, 2) * 0.5f + 0.5f;
+            Rgb neb = mix(hex(0x6A2080), hex(0x1A6A80), tint) * (dense * (0.25f + 0.35f * filament));
+            img.set(x, y, hex(0x020308) + neb);
+        }
+    for (int i = 0; i < 700; ++i) {
+        float b = std::pow(rng.uniform(), 3.0f);  // most stars are faint
+        addStar(img, rng.range(0, n), rng.range(0, n), 0.55f + 0.6f * b, starColour(rng) * (0.25f + 0.9f * b));
+    }
+    return img.saveJpg(runDir + "/resources/space2.jpg");
+}
+
+// ---- the dusk sky cube -------------------------------------------------
+
+// Sun low over the z = -1250 face, a little to the right of its middle.
+const V3 kSun = normalized({0.35f, 0.05f, -1.0f});
+
+float hashCell(int x, int y, int z, int salt) {
+    uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B1u ^ static_cast<uint64_t>(y) * 0x85EBCA77u ^
+                 static_cast<uint64_t>(z) * 0xC2B2AE3Du ^ static_cast<uint64_t>(salt) * 0x27D4EB2Fu;
+    Rng r(h);
+    return r.uniform();
+}
+
+// Faint stars high in the sky: at most one per cell of a lattice over directions.
+float duskStars(V3 d) {
+    const float cells = 160;
+    V3 p = d * cells;
+    int cx = static_cast<int>(std::floor(p.x)), cy = static_cast<int>(std::floor(p.y)),
+        cz = static_cast<int>(std::floor(p.z));
+    if (hashCell(cx, cy, cz, 1) > 0.12f) return 0;
+    V3 star{cx + 0.2f + 0.6f * hashCell(cx, cy, cz, 2), cy + 0.2f + 0.6f * hashCell(cx, cy, cz, 3),
+            cz + 0.2f + 0.6f * hashCell(cx, cy, cz, 4)};
+    V3 off = p - star;
+    float r2 = dot(off, off);
+    return std::exp(-r2 / (2 * 0.09f)) * (0.3f + 0.7f * hashCell(cx, cy, cz, 5));
+}
+
+Rgb duskSky(const Noise& noise, V3 d) {
+    float e = d.y;
+    V3 flat = normalized({d.x, 0, d.z});
+    V3 sunFlat = normalized({kSun.x, 0, kSun.z});
+    float towardSun = dot(flat, sunFlat) * 0.5f + 0.5f;  // 1 under the sun, 0 opposite
+    float sunSide = towardSun * towardSun;
+
+    // Sky above the horizon: warm at the horizon, violet, then deep blue.
+    Rgb horizon = mix(hex(0xC86A8A), hex(0xFF9040), sunSide);
+    Rgb mid = mix(hex(0x5A3C7A), hex(0x8A4A70), sunSide);
+    Rgb zenith = hex(0x10143A);
+    Rgb sky;
+    float up = std::fmax(e, 0.0f);
+    if (up < 0.25f)
+        sky = mix(horizon, mid, smoothstep(0.0f, 0.25f, up));
+    else
+        sky = mix(mid, zenith, smoothstep(0.25f, 0.85f, up));
+
+    // Below the horizon: a sea of cloud tops under a haze, darkening to the nadir.
+    if (e < 0) {
+        float down = -e;
+        float u = d.x / down, w = d.z / down;  // on a plane under the world
+        float tops = noise.fbm3(V3{u * 1.2f, 3.3f, w * 1.2f}, 5) * 0.5f + 0.5f;
+        Rgb cloudLit = mix(hex(0x4A3058), hex(0xD07A60), sunSide * (0.4f + 0.6f * tops));
+        Rgb deep = mix(hex(0x1A1030), hex(0x2A1838), tops);
+        Rgb below = mix(cloudLit, deep, smoothstep(0.05f, 0.7f, down));
+        below = below * (0.75f + 0.35f * tops);
+        sky = mix(horizon, below, smoothstep(0.0f, 0.08f, down));
+    }
+
+    // Streaks of cloud in the lower sky, lit gold on the sun side.
+    if (e > 0.005f) {
+        float u = d.x / (e + 0.06f), w = d.z / (e + 0.06f);  // on a plane above the world
+        float c = noise.fbm3(V3{u * 0.35f, 7.7f, w * 1.4f}, 5);
+        float cover = smoothstep(-0.05f, 0.35f, c) * smoothstep(0.5f, 0.12f, e) * smoothstep(0.005f, 0.05f, e);
+        Rgb cloud = mix(hex(0x503A68), hex(0xFFB070), sunSide * sunSide);
+        sky = mix(sky, cloud, cover * 0.8f);
+    }
+
+    // The sun and its glow.
+    float toSun = dot(d, kSun);
+    float glow = std::pow(std::fmax(toSun, 0.0f), 12.0f) * 0.45f + std::pow(std::fmax(toSun, 0.0f), 200.0f) * 0.6f;
+    sky = sky + Rgb{1.0f, 0.7f, 0.4f} * glow;
+    float disc = smoothstep(0.99955f, 0.99975f, toSun);
+    sky = mix(sky, hex(0xFFF0D0), disc);
+
+    // Stars come out towards the zenith.
+    float starry = smoothstep(0.35f, 0.8f, e) * (1 - sunSide * 0.6f);
+    if (starry > 0) sky = sky + Rgb{0.9f, 0.9f, 1.0f} * (duskStars(d) * starry);
+    return sky;
+}
+
+// The six sky faces in drawing order, as (corner at texture (0,0), at (1,0),
+// at (0,1)) of a cube of half width 1.
+struct Face {
+    V3 origin, sAxisEnd, tAxisEnd;
+};
+const V3 c0{-1, 1, 1}, c1{1, 1, 1}, c2{1, 1, -1}, c3{-1, 1, -1}, c4{-1, -1, 1}, c5{1, -1, 1}, c6{1, -1, -1},
+    c7{-1, -1, -1};
+const Face kFaces[6] = {
+    {c4, c7, c0},  // x = -h: c4, c7, c3, c0
+    {c3, c7, c2},  // z = -h: c3, c7, c6, c2
+    {c6, c5, c2},  // x = +h: c6, c5, c1, c2
+    {c5, c4, c1},  // z = +h: c5, c4, c0, c1
+    {c4, c5, c7},  // floor:  c4, c5, c6, c7
+    {c3, c2, c0},  // ceiling: c3, c2, c1, c0
+};
+
+bool writeDuskCube(const std::string& runDir) {
+    const int n = 512;
+    Noise noise(0xD05C);
+    bool ok = true;
+    for (int k = 0; k < 6; ++k) {
+        const Face& f = kFaces[k];
+        V3 sAxis = f.sAxisEnd - f.origin, tAxis = f.tAxisEnd - f.origin;
+        Image img(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                // The game flips rows on upload: row 0 of the file is t = 1.
+                float s = (x + 0.5f) / n, t = 1 - (y + 0.5f) / n;
+                V3 d = normalized(f.origin + sAxis * s + tAxis * t);
+                img.set(x, y, duskSky(noise, d));
+            }
+        ok = img.saveJpg(runDir + "/resources/sky_dusk_" + std::to_string(k) + ".jpg") && ok;
+    }
+    return ok;
+}
+
+// ---- tileable skies ----------------------------------------------------
+
+bool writeClouds(const std::string& runDir) {
+    const int n = 512;
+    Noise noise(0xC10);
+    Image img(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
+            float c = noise.fbm2(u, v, 4, 6, 0.55f);
+            // Sampled a little towards the light for the shaded undersides.
+            float lit = noise.fbm2(u - 0.02f, v - 0.02f, 4, 6, 0.55f);
+            float cover = smoothstep(-0.12f, 0.30f, c);
+            float blueTone = noise.fbm2(u, v, 2, 2) * 0.5f + 0.5f;
+            Rgb blue = mix(hex(0x3C78C8), hex(0x6CA4E4), blueTone);
+            Rgb cloud = mix(hex(0x9AA8C0), hex(0xFFFFFF), smoothstep(-0.15f, 0.15f, lit - c + 0.05f));
+            img.set(x, y, mix(blue, cloud, cover));
+        }
+    return img.saveJpg(runDir + "/resources/sky_clouds.jpg");
+}
+
+// Aurora curtains over a night sky: wavy bands with vertical rays, a sharp
+// green lower edge and a long violet fade upwards. Tiles in both directions.
+bool writeAurora(const std::string& runDir) {
+    const int n = 512;
+    Noise noise(0xA0A);
+    Rng rng(0xA0B);
+    Image img(n, n);
+    struct Curtain {
+        float base, amplitude, brightness;
+        int salt;
+    };
+    const Curtain curtains[3] = {{0.30f, 0.14f, 1.0f, 0}, {0.62f, 0.10f, 0.7f, 1}, {0.88f, 0.08f, 0.45f, 2}};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
+            float haze = noise.fbm2(u, v, 2, 4) * 0.5f + 0.5f;
+            Rgb col = mix(hex(0x040818), hex(0x0C1430), haze);
+            for (const Curtain& c : curtains) {
+                float edge = c.base + c.amplitude * noise.fbm2(u, 0.13f * c.salt, 3, 3);
+                // Height above the lower edge, wrapped: positive is above (smaller v).
+                float above = edge - v;
+                above -= std::round(above);
+                float rays = 0.45f + 0.55f * noise.fbm2(u, 0.37f + 0.2f * c.salt, 32, 2);
+                // Brightest at the lower edge, fading slowly upwards and fast downwards.
+                float body = above >= 0 ? std::exp(-above / 0.09f) : std::exp(above / 0.006f);
+                float along = 0.35f + 0.65f * smoothstep(-0.3f, 0.3f, noise.fbm2(u, 0.71f + 0.1f * c.salt, 2, 2));
+                float glow = body * rays * along * c.brightness;
+                Rgb hue = mix(hex(0x40FF90), hex(0xA040E0), smoothstep(0.02f, 0.16f, above));
+                col = col + hue * (glow * 0.8f);
+            }
+            img.set(x, y, col);
+        }
+    for (int i = 0; i < 260; ++i) {
+        float b = std::pow(rng.uniform(), 3.0f);
+        addStar(img, rng.range(0, n), rng.range(0, n), 0.6f + 0.4f * b, starColour(rng) * (0.2f + 0.6f * b));
+    }
+    return img.saveJpg(runDir + "/resources/sky_aurora.jpg");
+}
+
+}  // namespace
+
+bool writeSkies(const std::string& runDir) {
+    bool ok = writeSpace(runDir);
+    ok = writeDuskCube(runDir) && ok;
+    ok = writeClouds(runDir) && ok;
+    ok = writeAurora(runDir) && ok;
+    return ok;
+}
