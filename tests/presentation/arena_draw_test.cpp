@@ -28,6 +28,7 @@ protected:
         theArena = &arena;
         floorImage = solidTexture(4, 4, 180, 180, 180);
         ballImage = solidTexture(4, 4, 255, 40, 40);
+        blueImage = solidTexture(4, 4, 40, 40, 255);
         setPlatform(floorImage.get());
     }
     void TearDown() override { theArena = previous_; }
@@ -40,25 +41,25 @@ protected:
         arena.world->setSurfaces(list);
     }
 
-    Player& addPlayer(const Vec3& at) {
+    Player& addPlayer(const Vec3& at, bool blue = false) {
         arena.addPlayer(static_cast<int>(arena.players.size()));
         Sphere& ball = *arena.players.back()->ball;
         ball.setPosition(at);
         // A red, matt, fully lit skin, like the menus give every ball.
-        ball.skin.texture = static_cast<int32_t>(ballImage.get());
+        ball.skin.texture = static_cast<int32_t>(blue ? blueImage.get() : ballImage.get());
         for (int c = 0; c < 4; ++c) ball.skin.ambient[c] = ball.skin.diffuse[c] = 1.0f;
         ball.skin.shininess = 1.0f;
         return *arena.players.back();
     }
 
     // A frame of the shared view from (0, 40, 40) looking at the origin.
-    void drawFrame(int viewPlayer = -1) {
+    void drawFrame(int viewPlayer = -1, bool missileView = false) {
         GlContext::get().resetState();
         glMatrixMode(GL_PROJECTION);
         gluPerspective(90.0, 0.8 * 4.0 / 3.0, 1.0, 3000.0);
         glMatrixMode(GL_MODELVIEW);
         gluLookAt(0, 40, 40, 0, 0, 0, 0, 1, 0);
-        arena.draw(viewPlayer, false);
+        arena.draw(viewPlayer, missileView);
     }
 
     // Window pixel of a world point in the last frame's camera.
@@ -90,6 +91,7 @@ protected:
 
     GlTexture floorImage;
     GlTexture ballImage;
+    GlTexture blueImage;
     Arena arena;
 
 private:
@@ -174,6 +176,25 @@ TEST_F(ArenaDrawTest, OnlyPlayersWithLivesAreDrawn) {
         if (!c.visible) {
             EXPECT_TRUE(isGrey(top)) << "the platform shows where the ball would be";
         }
+    }
+}
+
+TEST_F(ArenaDrawTest, TheInsideViewBallIsDrawnLastAndTranslucent) {
+    // Player 0's blue ball sits between the camera and player 1's red ball.
+    Player& viewer = addPlayer(Vec3::raw(0, 21, 20), true);
+    addPlayer(Vec3::raw(0, 2, 0));
+    viewer.insideView = true;
+    // view player, missile view -> red ball seen through the blue one
+    const struct {
+        int view;
+        bool missile;
+        bool seeThrough;
+    } cases[] = {{0, false, true}, {0, true, false}, {-1, false, false}, {1, false, false}};
+    for (const auto& c : cases) {
+        drawFrame(c.view, c.missile);
+        const Rgb centre = pixelAt(0, 2, 0);
+        EXPECT_GT(centre[2], 90) << "view " << c.view << ", missile " << c.missile << ": the blue ball shows";
+        EXPECT_EQ(centre[0] > 150, c.seeThrough) << "view " << c.view << ", missile " << c.missile;
     }
 }
 
