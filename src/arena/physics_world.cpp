@@ -132,15 +132,38 @@ void PhysicsWorld::stepBall(Sphere& b) const {
     b.onSurface = false;
     b.contactNormal = Vec3();
 
-    for (size_t i = 0; i < surfaces.size(); ++i) {
-        if (!mayTouch(i, b)) continue;
-        const FlatSurface& s = *surfaces[i];
+    // Surfaces near the ball, in surface order. They stay valid while the
+    // pushes of this step keep the ball within `travel` of `anchor`;
+    // beyond that the rest of the pass takes a fresh list.
+    const double travel = b.radius;
+    Vec3 anchor = b.position;
+    std::vector<size_t>& near = scratch;
+    gatherNear(anchor, b.radius + travel, 0, near);
+    bool partial = false;  // the list holds only the surfaces past some index
+    auto forEachNear = [&](auto&& test) {
+        if (partial || (b.position - anchor).length() > travel) {
+            anchor = b.position;
+            gatherNear(anchor, b.radius + travel, 0, near);
+            partial = false;
+        }
+        for (size_t c = 0; c < near.size(); ++c) {
+            const size_t i = near[c];
+            if (!withinReach(i, b.position, b.radius)) continue;
+            test(*surfaces[i]);
+            if ((b.position - anchor).length() > travel) {
+                anchor = b.position;
+                gatherNear(anchor, b.radius + travel, i + 1, near);
+                partial = true;
+                c = static_cast<size_t>(-1);  // go on with the fresh list, past surface i
+            }
+        }
+    };
+
+    forEachNear([&](const FlatSurface& s) {
         if (faceTest(s, b)) respond(s.normal, b);
-    }
+    });
     if (!b.onSurface) {
-        for (size_t i = 0; i < surfaces.size(); ++i) {
-            if (!mayTouch(i, b)) continue;
-            const FlatSurface& s = *surfaces[i];
+        forEachNear([&](const FlatSurface& s) {
             for (int k = 0; k < s.edgeCount(); ++k) {
                 const Edge& e = s.edge(k);
                 if (edgeTest(e.start, e.end, b)) {
@@ -148,17 +171,15 @@ void PhysicsWorld::stepBall(Sphere& b) const {
                     respond(cross(d, cross(d, b.position - e.start)), b);
                 }
             }
-        }
+        });
     }
     if (!b.onSurface) {
-        for (size_t i = 0; i < surfaces.size(); ++i) {
-            if (!mayTouch(i, b)) continue;
-            const FlatSurface& s = *surfaces[i];
+        forEachNear([&](const FlatSurface& s) {
             for (int k = 0; k < s.vertexCount(); ++k) {
                 const Vec3 v = s.vertex(k);
                 if (cornerTest(v, b)) respond(b.position - v, b);
             }
-        }
+        });
     }
 }
 
@@ -210,8 +231,10 @@ void PhysicsWorld::respond(const Vec3& n, Sphere& b) const {
 }
 
 Vec3 PhysicsWorld::supportNormal(Sphere& ball) {
+    // A failing face test does not move the ball, so the reach test can use
+    // its position throughout.
     for (size_t i = 0; i < surfaces.size(); ++i) {
-        if (!mayTouch(i, ball)) continue;
+        if (!withinReach(i, ball.position, ball.radius)) continue;
         if (faceTest(*surfaces[i], ball)) return surfaces[i]->normal;
     }
     return Vec3();
@@ -250,14 +273,22 @@ void PhysicsWorld::rebuildBounds() {
     }
 }
 
-bool PhysicsWorld::mayTouch(size_t i, const Sphere& b) const {
-    if (i >= bounds.size()) return true;
+bool PhysicsWorld::withinReach(size_t i, const Vec3& p, double reach) const {
+    if (i >= bounds.size() || bounds[i].always) return true;
     const Bound& bound = bounds[i];
-    if (bound.always) return true;
     // Every contact lies within the ball's radius of the surface, so within
-    // reach + radius of the centre; the slack covers the single-precision
-    // roundings of the tests.
-    const double dist = length(subRaw(b.position, bound.centre));
-    const double limit = bound.reach + b.radius;
-    return dist <= limit + 0.01 + 1e-5 * (dist + limit);
+    // bound.reach + radius of its centre; the slack covers the
+    // single-precision roundings of the tests.
+    const double limit = (bound.reach + reach + 0.01) * 1.0001;
+    const double dx = p.x - bound.centre.x;
+    const double dy = p.y - bound.centre.y;
+    const double dz = p.z - bound.centre.z;
+    return dx * dx + dy * dy + dz * dz <= limit * limit;
+}
+
+void PhysicsWorld::gatherNear(const Vec3& p, double reach, size_t from, std::vector<size_t>& out) const {
+    out.clear();
+    for (size_t i = from; i < surfaces.size(); ++i) {
+        if (withinReach(i, p, reach)) out.push_back(i);
+    }
 }

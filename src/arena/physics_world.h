@@ -83,6 +83,11 @@ private:
         bool always = false;  // degenerate surface: always tested
     };
     void rebuildBounds();
-    bool mayTouch(size_t i, const Sphere& b) const;
+    // Whether a ball of radius `reach` at p may touch working surface i.
+    bool withinReach(size_t i, const Vec3& p, double reach) const;
+    // Indices from `from` on of the surfaces that a ball of radius `reach`
+    // centred at p may touch, in order.
+    void gatherNear(const Vec3& p, double reach, size_t from, std::vector<size_t>& out) const;
     std::vector<Bound> bounds;
+    mutable std::vector<size_t> scratch;  // reused by every ball's step
 };

@@ -1,0 +1,99 @@
+// Cost of one Arena::update() with four balls in play, on the shipped levels
+// and on generated floors of 100, 1,000 and 10,000 tiles.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "arena/arena.h"
+#include "arena/physics_world.h"
+#include "arena/player.h"
+#include "bodies/parallelogram.h"
+#include "bodies/sphere.h"
+#include "levels/level_data.h"
+#include "levels/level_list.h"
+
+namespace {
+
+// A square grid of `count` 4 x 4 tiles at y = 0 centred on the origin (the
+// side is rounded up; surplus tiles are left out), spawn points near the middle.
+LevelData gridLevel(int count) {
+    LevelData level;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const double tile = 4.0;
+    const double start = -0.5 * side * tile;
+    for (int i = 0; i < count; ++i) {
+        const double x = start + (i % side) * tile;
+        const double z = start + (i / side) * tile;
+        level.surfaces.push_back(
+            std::make_unique<Parallelogram>(Vec3(x, 0.0, z), Vec3(0.0, 0.0, tile), Vec3(tile, 0.0, 0.0)));
+    }
+    level.spawnPoints = {Vec3(-5.0, 2.0, -5.0), Vec3(5.0, 2.0, -5.0), Vec3(-5.0, 2.0, 5.0), Vec3(5.0, 2.0, 5.0)};
+    return level;
+}
+
+// Four players on `level`, rolling; the arena is global as in the game.
+void runUpdates(benchmark::State& state, const LevelData& level) {
+    Arena arena;
+    theArena = &arena;
+    frameTime = 1.0 / 60.0;
+    for (int i = 0; i < 4; ++i) arena.addPlayer(i);
+    arena.loadLevel(level);
+    // Let the balls settle onto the level, then set them rolling.
+    for (int i = 0; i < 30; ++i) arena.update();
+    for (auto& p : arena.players) p->ball->push(Vec3(3.0, 0.0, 2.0));
+
+    for (auto _ : state) {
+        // Keep all four in play: each is steered back towards the middle as a
+        // player would, a fall respawns, and lives never run out.
+        for (auto& p : arena.players) {
+            p->lives = 4;
+            const Vec3& at = p->ball->position;
+            p->ball->push(Vec3(0.2 * std::sin(at.z) - 0.05 * at.x, 0.0, 0.2 * std::cos(at.x) - 0.05 * at.z));
+        }
+        arena.update();
+        benchmark::DoNotOptimize(arena.players[0]->ball->position);
+    }
+    state.counters["surfaces"] = static_cast<double>(arena.world->surfaces.size());
+    theArena = nullptr;
+}
+
+void gridBenchmark(benchmark::State& state) {
+    const LevelData level = gridLevel(static_cast<int>(state.range(0)));
+    runUpdates(state, level);
+}
+BENCHMARK(gridBenchmark)->Name("ArenaUpdate/generated")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Each shipped level (levels/levels.txt in the run directory) gets its own benchmark.
+std::vector<std::unique_ptr<LevelData>> shippedLevels;
+
+void registerShippedLevels() {
+    std::vector<LevelListEntry> entries;
+    if (!loadLevelList("levels/levels.txt", entries)) {
+        std::fprintf(stderr, "bench_arena: levels/levels.txt not readable; only generated levels run\n");
+    }
+    for (const LevelListEntry& entry : entries) {
+        auto level = std::make_unique<LevelData>();
+        if (!level->load(entry.file) || level->spawnPoints.size() < 4) continue;
+        const LevelData* data = level.get();
+        shippedLevels.push_back(std::move(level));
+        benchmark::RegisterBenchmark(("ArenaUpdate/shipped/" + entry.name).c_str(),
+                                     [data](benchmark::State& state) { runUpdates(state, *data); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerShippedLevels();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
