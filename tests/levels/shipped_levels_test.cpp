@@ -3,6 +3,9 @@
 
 #include <set>
 
+#include "app/clock.h"
+#include "arena/physics_world.h"
+#include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
 #include "support/gl_context.h"
@@ -26,6 +29,29 @@ protected:
             if (s->containsPoint(p) && h > 0.0 && h <= reach) return s.get();
         }
         return nullptr;
+    }
+
+    // A ball dropped at each spawn point settles there under gravity and
+    // surface contacts instead of rolling off.
+    static void expectBallsRestAtSpawns(const LevelData& level, const std::string& file) {
+        PhysicsWorld world;
+        world.setSurfaces(level.surfaces);
+        const double savedFrameTime = frameTime;
+        frameTime = 1.0 / 60.0;
+        for (const Vec3& spawn : level.spawnPoints) {
+            Sphere ball;
+            ball.setPosition(spawn);
+            for (int step = 0; step < 180; ++step) {
+                ball.move();
+                world.stepBall(ball);
+            }
+            const Vec3 moved = subRaw(ball.position, spawn);
+            EXPECT_TRUE(ball.onSurface) << file << ": ball from (" << spawn.x << ", " << spawn.y << ", " << spawn.z
+                                        << ") is not on a platform after 3 s, at y = " << ball.position.y;
+            EXPECT_LT(moved.length(), 2.0) << file << ": ball from (" << spawn.x << ", " << spawn.y << ", "
+                                           << spawn.z << ") drifted " << moved.length() << " units in 3 s";
+        }
+        frameTime = savedFrameTime;
     }
 
     static void expectSound(const LevelData& level, const std::string& file) {
@@ -71,6 +97,7 @@ TEST_F(ShippedLevels, EveryListedLevelLoadsWithNoReportAndIsPlayable) {
         EXPECT_TRUE(ok) << e.name;
         EXPECT_EQ(err, "") << e.name;
         expectSound(level, e.file);
+        expectBallsRestAtSpawns(level, e.file);
         std::set<int> types;
         for (const PowerupPlace& p : level.powerupPlaces) {
             types.insert(p.type);
