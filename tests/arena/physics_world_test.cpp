@@ -231,3 +231,59 @@ TEST(Tilt, PowerupsAndTheirSpotsFollowTheTilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The step skips surfaces beyond a ball's reach. A world whose surfaces were
+// put in directly (no bounds) tests every surface; both must agree exactly.
+TEST(ReachEarlyOut, GivesExactlyTheResultOfTestingEverySurface) {
+    Arena arena;
+    ArenaScope scope(arena, 0.02);
+    srand(777);
+    auto unit = [] { return std::rand() % 32768 / 32767.0; };
+    LevelData level;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 corner(unit() * 60 - 30, unit() * 10 - 5, unit() * 60 - 30);
+        const Vec3 e1(unit() * 4 - 2, unit() * 2 - 1, 4 + unit() * 8);
+        const Vec3 e2(4 + unit() * 8, unit() * 2 - 1, unit() * 4 - 2);
+        if (i % 3 == 0) {
+            level.surfaces.push_back(std::make_unique<Triangle>(corner, e1, e2));
+        } else {
+            level.surfaces.push_back(std::make_unique<Parallelogram>(corner, e1, e2));
+        }
+    }
+    // A degenerate surface (parallel edges) has no plane to bound.
+    level.surfaces.push_back(std::make_unique<Parallelogram>(Vec3(0.0, 0.0, 0.0), unitX, Vec3(2.0, 0.0, 0.0)));
+    arena.loadLevel(level);
+    PhysicsWorld reference;
+    for (const auto& s : level.surfaces) reference.surfaces.push_back(s->clone());
+
+    int contacts = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        Sphere a, b;
+        const Vec3 at(unit() * 70 - 35, unit() * 14 - 7, unit() * 70 - 35);
+        const Vec3 v(unit() * 20 - 10, unit() * 20 - 10, unit() * 20 - 10);
+        if (trial % 2) {
+            a.setRadius(1.0 + unit() * 4);
+            b.setRadius(a.radius);
+        }
+        a.setPosition(at);
+        b.setPosition(at);
+        a.setVelocity(v);
+        b.setVelocity(v);
+        arena.world->stepBall(a);
+        reference.stepBall(b);
+        ASSERT_EQ(a.position, b.position) << "trial " << trial;
+        ASSERT_EQ(a.velocity, b.velocity) << "trial " << trial;
+        ASSERT_EQ(a.onSurface, b.onSurface) << "trial " << trial;
+        ASSERT_EQ(a.contactNormal, b.contactNormal) << "trial " << trial;
+        Sphere c, d;
+        c.setPosition(at);
+        d.setPosition(at);
+        ASSERT_EQ(arena.world->supportNormal(c), reference.supportNormal(d)) << "trial " << trial;
+        contacts += a.onSurface ? 1 : 0;
+    }
+    EXPECT_GT(contacts, 200) << "too few contacts for the comparison to mean much";
+}
+
+}  // namespace
