@@ -52,7 +52,9 @@ vec3 shadingNormal(vec2 uv) {
     return dot(result, result) > 0.0 ? normalize(result) : n;
 }
 
-vec4 litColour(vec3 n, float gloss) {
+// Light 0 on a surface of base colour `base`: the material's emission, the
+// ambient and diffuse terms tint the base colour, the highlight is added.
+vec4 litColour(vec4 base, vec3 n, float gloss) {
     vec4 lightPos = (light0Pos == vec4(0.0)) ? gl_LightSource[0].position : light0Pos;
     vec3 toLight;
     float attenuation = 1.0;
@@ -74,25 +76,26 @@ vec4 litColour(vec3 n, float gloss) {
     if (diffuse > 0.0) {
         specular = pow(max(dot(n, halfway), 0.0), max(gl_FrontMaterial.shininess, 1e-3));
     }
-    vec4 colour = gl_FrontMaterial.emission + gl_LightModel.ambient * gl_FrontMaterial.ambient +
-                  attenuation * (gl_LightSource[0].ambient * gl_FrontMaterial.ambient +
-                                 diffuse * gl_LightSource[0].diffuse * gl_FrontMaterial.diffuse +
-                                 gloss * specular * gl_LightSource[0].specular * gl_FrontMaterial.specular);
-    colour.a = gl_FrontMaterial.diffuse.a;
-    return clamp(colour, 0.0, 1.0);
+    vec3 shade = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * gl_FrontMaterial.ambient.rgb +
+                 attenuation * (gl_LightSource[0].ambient.rgb * gl_FrontMaterial.ambient.rgb +
+                                diffuse * gl_LightSource[0].diffuse.rgb * gl_FrontMaterial.diffuse.rgb);
+    vec3 highlight = attenuation * gloss * specular * gl_LightSource[0].specular.rgb * gl_FrontMaterial.specular.rgb;
+    return vec4(clamp(base.rgb * clamp(shade, 0.0, 1.0) + highlight, 0.0, 1.0), base.a * gl_FrontMaterial.diffuse.a);
 }
 
 void main() {
     vec2 uv = gl_TexCoord[0].st;
-    vec4 colour = gl_Color;
+    // Base colour: the texture (tinted by the vertex colour when modulating),
+    // or the vertex colour alone.
+    vec4 base = gl_Color;
+    if (shouldTexture) {
+        base = texture2D(tex0, uv);
+        if (shouldModulate) base *= gl_Color;
+    }
     if (lighting) {
         float gloss = shouldTexture ? texture2D(tex2, uv).a : 1.0;
-        colour = litColour(shadingNormal(uv), gloss);
+        gl_FragColor = litColour(base, shadingNormal(uv), gloss);
+    } else {
+        gl_FragColor = base;
     }
-    if (shouldTexture) {
-        vec4 texel = texture2D(tex0, uv);
-        if (shouldModulate) texel *= gl_Color;
-        colour = lighting ? vec4(colour.rgb * texel.rgb, colour.a * texel.a) : texel;
-    }
-    gl_FragColor = colour;
 }

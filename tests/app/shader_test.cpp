@@ -96,7 +96,8 @@ TEST_F(ShaderProgramTest, ParticleVerticesMoveAlongTheirVelocity) {
 }
 
 // Lit drawing follows GL light 0: a face turned to the light is bright, one
-// turned away only shows the ambient term.
+// turned away only shows the ambient term (black here). Untextured, the
+// vertex colour is the base colour the light shades (the powerup glows).
 TEST_F(ShaderProgramTest, LightingFollowsLightZeroAndTheMaterial) {
     glDisable(GL_DEPTH_TEST);
     setUniformInt(uniforms::lighting, 1);
@@ -104,16 +105,16 @@ TEST_F(ShaderProgramTest, LightingFollowsLightZeroAndTheMaterial) {
     const GLfloat lightPos[] = {0, 0, 1, 0};  // directional, towards the viewer
     const GLfloat white[] = {1, 1, 1, 1};
     const GLfloat black[] = {0, 0, 0, 1};
-    const GLfloat red[] = {1, 0, 0, 1};
     glLightfv(GL_LIGHT0, GL_POSITION, lightPos);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glLightfv(GL_LIGHT0, GL_AMBIENT, black);
     glLightfv(GL_LIGHT0, GL_SPECULAR, black);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
     glMaterialfv(GL_FRONT, GL_AMBIENT, black);
     glMaterialfv(GL_FRONT, GL_SPECULAR, black);
     glMaterialfv(GL_FRONT, GL_EMISSION, black);
+    glColor3f(1, 0, 0);
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);  // left half faces the light
     glVertex2f(-1, -1); glVertex2f(0, -1); glVertex2f(0, 1); glVertex2f(-1, 1);

@@ -1,0 +1,203 @@
+// Whole matches in process: the Game's own init, a match built by startMatch
+// from prepared menu choices on a shipped level, played through pushed SDL
+// events on a stepped clock, and the way back to the menus. Also writes
+// screenshots of a shared and a split-screen match under the build tree.
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/window.h"
+#include "app_game_fixture.h"
+#include "levels/level_data.h"
+#include "levels/level_list.h"
+#include "menus/ball_selection_menu.h"
+#include "menus/menu.h"
+#include "support/fake_clock.h"
+
+namespace {
+
+constexpr double step = 0.0625;  // seconds per match step (exact in binary)
+
+void pushEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+void pushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    pushEvent(e);
+}
+
+void pushAxis(SDL_JoystickID which, uint8_t axis, int16_t value) {
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.which = which;
+    e.jaxis.axis = axis;
+    e.jaxis.value = value;
+    pushEvent(e);
+}
+
+class MatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Stand-in pads so players 3 and 4 have controls: SDL opens them at
+        // start like real joysticks.
+        ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        for (int i = 0; i < 4; ++i) ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 10, 0), 0);
+        game.init();
+        ASSERT_EQ(game.numJoysticks, 4);
+    }
+
+    // The first level of the shipped list, with one skin per player.
+    void prepareMenus(int players) {
+        std::vector<LevelListEntry> levels;
+        ASSERT_TRUE(loadLevelList("levels/levels.txt", levels));
+        ASSERT_FALSE(levels.empty());
+        auto level = std::make_unique<LevelData>();
+        ASSERT_TRUE(level->load(levels.front().file)) << levels.front().file;
+        ASSERT_GE(level->spawnPoints.size(), static_cast<size_t>(players));
+        game.menus.setNumPlayers(players);
+        const std::vector<Skin> skins = BallSelectionMenu::skinList();
+        for (int i = 0; i < players; ++i) game.menus.skins[i] = skins[static_cast<size_t>(i) % skins.size()];
+        game.menus.selectedLevel = std::move(level);
+        game.menus.current.reset();  // the players have finished choosing
+    }
+
+    // A menu step that leaves the menus starts the match.
+    void startFromMenus(int players) {
+        prepareMenus(players);
+        clock.advance(step);
+        ASSERT_TRUE(game.menuStep());
+        ASSERT_EQ(theArena->players.size(), static_cast<size_t>(players));
+    }
+
+    bool matchStep() {
+        clock.advance(step);
+        return game.matchStep();
+    }
+
+    // The frame just shown, into a PNG under the build tree. Mesa keeps the
+    // back buffer after the swap; reading the front buffer on Xvfb gives black.
+    std::string screenshot(const std::string& name) {
+        std::filesystem::create_directories("screenshots");
+        const std::string path = "screenshots/" + name;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);
+        std::vector<uint8_t> rows(1024 * 768 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        for (int y = 0; y < 768; ++y) {
+            auto* dst = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+            std::copy_n(&rows[static_cast<size_t>(767 - y) * 1024 * 4], 1024 * 4, dst);
+            for (int x = 0; x < 1024; ++x) dst[x * 4 + 3] = 255;
+        }
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << SDL_GetError();
+        SDL_FreeSurface(s);
+        lastShot = rows;
+        return path;
+    }
+
+    // How many distinct grey levels the given quarter of the last shot holds:
+    // a drawn view has many, a cleared one a single value.
+    int distinctLevels(int x0, int y0, int w, int h) const {
+        bool seen[256] = {};
+        int count = 0;
+        for (int y = y0; y < y0 + h; y += 3) {
+            for (int x = x0; x < x0 + w; x += 3) {
+                const uint8_t* p = &lastShot[(static_cast<size_t>(y) * 1024 + x) * 4];
+                const int grey = (p[0] + p[1] + p[2]) / 3;
+                if (!seen[grey]) { seen[grey] = true; ++count; }
+            }
+        }
+        return count;
+    }
+
+    FakeClock clock{1000.0};
+    Game game;
+    std::vector<uint8_t> lastShot;
+};
+
+// Players 2 to 4 drive their balls off the level again and again; player 1
+// stays and wins. Then, more than 5 s after the end, Escape returns to the
+// menus with the background level.
+TEST_F(MatchTest, FourPlayerMatchPlaysToAWinnerAndEscapeReturnsToTheMenus) {
+    startFromMenus(4);
+    // Each leaver pushes straight away from the level centre along its spawn
+    // point's larger ground axis; the shared camera looks along -z, right +x.
+    for (int i = 1; i < 4; ++i) {
+        const Vec3 s = theArena->players[i]->spawnPoint;
+        const bool alongX = std::fabs(s.x) >= std::fabs(s.z);
+        const double sign = alongX ? (s.x >= 0 ? 1 : -1) : (s.z >= 0 ? 1 : -1);
+        if (i == 1) {
+            pushKey(SDL_KEYDOWN, alongX ? (sign > 0 ? SDLK_d : SDLK_a) : (sign > 0 ? SDLK_s : SDLK_w));
+        } else {
+            // Axis 0 is right, any other axis is down (stick pulled back).
+            pushAxis(game.joystickIds[i], alongX ? 0 : 1, static_cast<int16_t>(sign * 32767));
+        }
+    }
+
+    int steps = 0;
+    constexpr int maxSteps = 16 * 120;  // two minutes of play
+    while (!theArena->matchOver && steps < maxSteps) {
+        ASSERT_FALSE(matchStep());
+        ++steps;
+    }
+    ASSERT_TRUE(theArena->matchOver) << "no winner after " << steps << " steps; lives "
+                                     << theArena->players[0]->lives << " " << theArena->players[1]->lives << " "
+                                     << theArena->players[2]->lives << " " << theArena->players[3]->lives;
+    EXPECT_EQ(theArena->winner, 0);
+    EXPECT_EQ(theArena->players[0]->lives, 4) << "player 1 never moved and kept every life";
+    EXPECT_TRUE(game.matchOverSeen);
+    EXPECT_TRUE(game.hud.winnerText.exists());
+    EXPECT_TRUE(theArena->players[0]->ball->position.isZero()) << "the winner's ball is moved to the origin";
+    const double endTime = game.matchEndTime;
+
+    // Within 5 s of the end Escape does nothing.
+    while (currentTime - endTime < 4.0) ASSERT_FALSE(matchStep());
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    ASSERT_FALSE(matchStep());
+    EXPECT_FALSE(game.returnToMenu);
+    screenshot("app_match_end.png");
+
+    while (currentTime - endTime <= 5.0) ASSERT_FALSE(matchStep());
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    ASSERT_TRUE(matchStep()) << "Escape more than 5 s after the end returns to the menus";
+    EXPECT_TRUE(theArena->players.empty());
+    EXPECT_FALSE(theArena->matchOver);
+    ASSERT_NE(game.menus.current, nullptr);
+    EXPECT_FALSE(game.hud.winnerText.exists());
+    EXPECT_FALSE(game.splitScreen);
+    EXPECT_EQ(game.eye, Vec3(0, 50, 60));
+
+    // The menus run again over the background level.
+    clock.advance(step);
+    EXPECT_FALSE(game.menuStep());
+}
+
+TEST_F(MatchTest, ScreenshotOfTwoPlayersInTheSharedView) {
+    startFromMenus(2);
+    for (int i = 0; i < 24; ++i) ASSERT_FALSE(matchStep());
+    screenshot("app_shared_2_players.png");
+    EXPECT_GT(distinctLevels(0, 0, 1024, 768), 20);
+}
+
+TEST_F(MatchTest, ScreenshotOfFourPlayersInSplitScreen) {
+    startFromMenus(4);
+    pushKey(SDL_KEYDOWN, SDLK_m);
+    // Player 2 turns its camera a little with the keyboard.
+    pushKey(SDL_KEYDOWN, SDLK_d);
+    for (int i = 0; i < 24; ++i) ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.splitScreen);
+    EXPECT_GT(game.playerCameras[1].yaw, 0.0f);
+    screenshot("app_split_4_players.png");
+    // Every quarter shows a drawn view.
+    for (int q = 0; q < 4; ++q) {
+        EXPECT_GT(distinctLevels((q % 2) * 512, (q / 2) * 384, 512, 384), 20) << "quarter " << q;
+    }
+}
+
+}  // namespace
