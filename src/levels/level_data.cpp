@@ -220,7 +220,9 @@ bool LevelData::load(const std::string& fileName) {
     std::ostringstream report;
     bool ok = false;
     std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    // A directory opens but cannot be read: treat it like a missing file.
+    if (in) in.peek();
+    if (!in || in.bad())
         report << "Unable to open file " << fileName << '\n';
     else
         ok = LevelParser(in, *this, report).run();

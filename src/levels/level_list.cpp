@@ -47,7 +47,9 @@ bool loadLevelList(const std::string& fileName, std::vector<LevelListEntry>& ent
     std::ostringstream report;
     bool ok = true;
     std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    // A directory opens but cannot be read: treat it like a missing file.
+    if (in) in.peek();
+    if (!in || in.bad()) {
         report << "Unable to open file " << fileName << '\n';
         ok = false;
     } else {

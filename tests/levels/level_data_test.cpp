@@ -187,13 +187,16 @@ TEST(LevelData, KeepsWhatWasReadBeforeTheError) {
     EXPECT_EQ(level.surfaces.size(), 2u);
 }
 
-TEST(LevelData, MissingFileReports) {
+TEST(LevelData, MissingFileOrDirectoryReports) {
     TempFiles files;
-    LevelData level;
-    const std::string path = files.path("absent.txt");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(level.load(path));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), heading(path) + "Unable to open file " + path + "\n\n");
+    files.write("present.txt", "");
+    // A directory is no level: it must not load as an empty one.
+    for (const std::string& path : {files.path("absent.txt"), files.path("")}) {
+        LevelData level;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(level.load(path)) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), heading(path) + "Unable to open file " + path + "\n\n");
+    }
 }
 
 TEST(LevelData, HostileInputNeverCrashes) {

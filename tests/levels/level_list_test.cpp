@@ -71,16 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "Line 4: No delimiter found in level-list.\nLine 4: Error parsing the line \"D|\"\n"}),
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.label); });
 
-TEST(LevelList, MissingFileReportsAndAppendsNothing) {
+TEST(LevelList, MissingFileOrDirectoryReportsAndAppendsNothing) {
     TempFiles files;
-    const std::string path = files.path("absent.txt");
-    std::vector<LevelListEntry> entries;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(loadLevelList(path, entries));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(entries.empty());
-    EXPECT_EQ(out, "Attempting to load level list from \"" + path + "\"...\nError while parsing level list " + path +
-                       ": \nUnable to open file " + path + "\n\n");
+    files.write("present.txt", "");
+    for (const std::string& path : {files.path("absent.txt"), files.path("")}) {
+        std::vector<LevelListEntry> entries;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(loadLevelList(path, entries)) << path;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(entries.empty());
+        EXPECT_EQ(out, "Attempting to load level list from \"" + path + "\"...\nError while parsing level list " +
+                           path + ": \nUnable to open file " + path + "\n\n");
+    }
 }
 
 TEST(LevelList, AppendsWithoutClearing) {
