@@ -159,9 +159,13 @@ TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color)
     GlTexture owner;
     result.texture = owner.create();
     glBindTexture(GL_TEXTURE_2D, result.texture);
+    // Rows of 4-byte pixels are packed; make sure no wider row alignment is assumed.
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, result.texWidth, result.texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  target->pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     owner.release();  // the TextTexture's owner frees it (deleteTextTexture) or it lives for the run
     return result;
 }
