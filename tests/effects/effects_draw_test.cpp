@@ -13,34 +13,15 @@
 #include "powerups/missile.h"
 #include "support/fake_clock.h"
 #include "support/gl_context.h"
+#include "support/powerups_plain_program.h"
 
 namespace {
-
-// A pass-through program standing in for the game's, so the effects' uniform
-// calls have a program to talk to; it shows the vertex colour untextured.
-GLhandleARB plainProgram() {
-    static GLhandleARB program = 0;
-    if (program != 0) return program;
-    const char* vs = "void main() { gl_Position = ftransform(); gl_FrontColor = gl_Color; }";
-    const char* fs = "void main() { gl_FragColor = gl_Color; }";
-    GLhandleARB v = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
-    GLhandleARB f = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
-    glShaderSourceARB(v, 1, &vs, nullptr);
-    glShaderSourceARB(f, 1, &fs, nullptr);
-    glCompileShaderARB(v);
-    glCompileShaderARB(f);
-    program = glCreateProgramObjectARB();
-    glAttachObjectARB(program, v);
-    glAttachObjectARB(program, f);
-    glLinkProgramARB(program);
-    return program;
-}
 
 class EffectsDraw : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        glUseProgramObjectARB(plainProgram());
+        glUseProgramObjectARB(powerupsPlainProgram());
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         glMatrixMode(GL_PROJECTION);
