@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app_game_fixture.h"
+#include "app/view.h"
 #include "powerups/missile.h"
 
 namespace {
@@ -241,6 +242,49 @@ TEST_F(ControlsTest, RepeatedKeyPressesOfAHeldKeyAreIgnored) {
     e.key.repeat = 0;
     game->handleEvent(e, false);
     EXPECT_TRUE(game->splitScreen);
+}
+
+}  // namespace
+
+namespace {
+
+// Inside view with a missile flying and the steer control held: the view is
+// the missile's, up and down do nothing, left and right steer across its
+// heading.
+TEST_F(ControlsTest, MissileViewSteersOnlySidewaysAndSeesFromTheMissile) {
+    startPlayers(2);
+    game->splitScreen = true;
+    game->updatePlayerCameras();
+    player(0).insideView = true;
+    auto missile = std::make_unique<Missile>(Vec3(0.0, 2.0, 0.0));
+    Missile& m = *missile;
+    m.owner = &player(0);
+    m.flying = true;
+    m.position = Vec3(3.0, 4.0, 5.0);
+    m.velocity = Vec3(40.0, 0.0, 0.0);
+    theArena->powerups.push_back(std::move(missile));
+    game->keyRightAlt = true;
+    frameTime = 0.01;
+
+    game->keyUp = true;
+    game->applyControls();
+    EXPECT_EQ(m.velocity, Vec3(40.0, 0.0, 0.0)) << "up must not steer in the missile view";
+    EXPECT_TRUE(ball(0).velocity.isZero());
+
+    game->keyUp = false;
+    game->keyRight = true;
+    game->applyControls();
+    // side = velocity x up = (0, 0, 40) resized to 0.9, halved for the missile.
+    EXPECT_NEAR(m.velocity.z / m.velocity.x, 0.45 / 40.0, 1e-6);
+    EXPECT_TRUE(ball(0).velocity.isZero());
+
+    game->viewIndex = 0;
+    EXPECT_EQ(eyePosition(), m.position);
+    Vec3 from, to;
+    bool missileView = false;
+    game->playerViewCamera(0, from, to, missileView);
+    EXPECT_TRUE(missileView);
+    EXPECT_EQ(from, m.position);
 }
 
 }  // namespace
