@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -178,6 +179,23 @@ TEST(GeneratedBallSkins, MeetThemselvesAcrossTheDateLine) {
         interior /= 7;
         double seam = seamDifference(img.get(), true, img->w - 1, 0);
         EXPECT_LT(seam, interior * 1.6 + 1.0) << file << ": seam " << seam << " vs interior " << interior;
+    }
+}
+
+// A 24-bit BMP decodes with its bytes in blue-green-red order, and the game
+// uploads the bytes as they come. The BMP images use only colours whose red
+// and blue are equal, so they look the same either way.
+TEST(GeneratedBmpImages, LookTheSameInEitherChannelOrder) {
+    for (const char* file : {"resources/stage1.bmp", "resources/ball.bmp", "resources/particle.bmp"}) {
+        SurfacePtr img = load(file);
+        ASSERT_TRUE(img) << file;
+        int worst = 0;
+        for (int y = 0; y < img->h; ++y)
+            for (int x = 0; x < img->w; ++x) {
+                SDL_Color c = pixel(img.get(), x, y);
+                worst = std::max(worst, std::abs(c.r - c.b));
+            }
+        EXPECT_LE(worst, 1) << file << ": red and blue differ by " << worst;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "generators.h"
 
@@ -190,35 +191,47 @@ bool writeClouds(const std::string& runDir) {
     return img.saveJpg(runDir + "/resources/sky_clouds.jpg");
 }
 
-// Aurora curtains over a night sky: wavy bands with vertical rays, a sharp
-// green lower edge and a long violet fade upwards. Tiles in both directions.
+// Aurora ribbons over a night sky: each ribbon follows the zero line of a
+// periodic noise, sharp and green on one side, fading to violet on the
+// other. The ribbons meander in every direction, so the image reads the same
+// on every face of the sky cube whichever way the face turns it. Tiles in
+// both directions.
 bool writeAurora(const std::string& runDir) {
     const int n = 512;
-    Noise noise(0xA0A);
+    Noise noise(0xA0A), ribbons(0xA0C);
     Rng rng(0xA0B);
     Image img(n, n);
-    struct Curtain {
-        float base, amplitude, brightness;
-        int salt;
+    struct Ribbon {
+        int period;
+        float offset, brightness;
     };
-    const Curtain curtains[3] = {{0.30f, 0.14f, 1.0f, 0}, {0.62f, 0.10f, 0.7f, 1}, {0.88f, 0.08f, 0.45f, 2}};
+    const Ribbon kRibbons[2] = {{2, 0.0f, 1.0f}, {3, 0.43f, 0.7f}};
+    // Each ribbon's noise, sampled once per pixel; its gradient comes from
+    // neighbouring pixels (wrapping, like the noise).
+    std::vector<Field> fields;
+    for (const Ribbon& r : kRibbons) {
+        Field f(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) f.at(x, y) = ribbons.fbm2((x + 0.5f) / n + r.offset, (y + 0.5f) / n, r.period, 3);
+        fields.push_back(std::move(f));
+    }
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
             float haze = noise.fbm2(u, v, 2, 4) * 0.5f + 0.5f;
             Rgb col = mix(hex(0x040818), hex(0x0C1430), haze);
-            for (const Curtain& c : curtains) {
-                float edge = c.base + c.amplitude * noise.fbm2(u, 0.13f * c.salt, 3, 3);
-                // Height above the lower edge, wrapped: positive is above (smaller v).
-                float above = edge - v;
-                above -= std::round(above);
-                float rays = 0.45f + 0.55f * noise.fbm2(u, 0.37f + 0.2f * c.salt, 32, 2);
-                // Brightest at the lower edge, fading slowly upwards and fast downwards.
-                float body = above >= 0 ? std::exp(-above / 0.09f) : std::exp(above / 0.006f);
-                float along = 0.35f + 0.65f * smoothstep(-0.3f, 0.3f, noise.fbm2(u, 0.71f + 0.1f * c.salt, 2, 2));
-                float glow = body * rays * along * c.brightness;
-                Rgb hue = mix(hex(0x40FF90), hex(0xA040E0), smoothstep(0.02f, 0.16f, above));
-                col = col + hue * (glow * 0.8f);
+            float shimmer = 0.5f + 0.5f * noise.fbm2(u, v, 32, 2);
+            float strength = 0.3f + 0.7f * smoothstep(-0.3f, 0.3f, noise.fbm2(u + 0.3f, v + 0.6f, 2, 2));
+            for (size_t k = 0; k < fields.size(); ++k) {
+                const Field& fk = fields[k];
+                float f = fk.at(x, y);
+                float gx = (fk.at((x + 1) % n, y) - fk.at((x + n - 1) % n, y)) * (n / 2.0f);
+                float gy = (fk.at(x, (y + 1) % n) - fk.at(x, (y + n - 1) % n)) * (n / 2.0f);
+                // Distance from the zero line, in image widths.
+                float d = f / std::fmax(std::sqrt(gx * gx + gy * gy), 0.5f);
+                float body = d >= 0 ? std::exp(-d / 0.03f) : std::exp(d / 0.004f);
+                Rgb hue = mix(hex(0x40FF90), hex(0xB050F0), smoothstep(0.005f, 0.05f, d));
+                col = col + hue * (body * shimmer * strength * kRibbons[k].brightness * 0.85f);
             }
             img.set(x, y, col);
         }
