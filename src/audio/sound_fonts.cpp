@@ -35,13 +35,11 @@ bool chooseSoundFont(const std::vector<std::string>& candidates) {
     return true;
 }
 
-void prepareSoundFonts() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    if (!chooseSoundFont(defaultSoundFontCandidates())) {
-        std::fputs("Music is off: no General MIDI soundfont found "
-                   "(install fluid-soundfont-gm or set SDL_SOUNDFONTS)\n",
-                   stderr);
-    }
+void prepareSoundFonts(const std::vector<std::string>& candidates) {
+    static bool reported = false;
+    if (chooseSoundFont(candidates) || reported) return;
+    reported = true;
+    std::fputs("Music is off: no General MIDI soundfont found "
+               "(install fluid-soundfont-gm or set SDL_SOUNDFONTS)\n",
+               stderr);
 }

@@ -18,6 +18,6 @@ std::string findSoundFont(const std::vector<std::string>& candidates);
 // false when no soundfont could be found; music stays silent then.
 bool chooseSoundFont(const std::vector<std::string>& candidates);
 
-// chooseSoundFont over the default candidates, done once per process; the
-// first failure is reported on standard error, later calls say nothing.
-void prepareSoundFonts();
+// chooseSoundFont before a music load; when no soundfont exists this is said
+// once per process on standard error, and later failures say nothing.
+void prepareSoundFonts(const std::vector<std::string>& candidates = defaultSoundFontCandidates());

@@ -344,6 +344,17 @@ TEST_F(SoundFontTest, PicksTheFirstReadableCandidate) {
     EXPECT_EQ(findSoundFont({}), "");
 }
 
+TEST_F(SoundFontTest, WithoutAnySoundFontMusicIsSaidToBeOffOnce) {
+    unsetenv("SDL_SOUNDFONTS");
+    const std::vector<std::string> none = {"/nonexistent/rondavex/a.sf2"};
+    testing::internal::CaptureStderr();
+    prepareSoundFonts(none);
+    prepareSoundFonts(none);
+    const std::vector<std::string> err = lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_TRUE(startsWith(err[0], "Music is off: ")) << err[0];
+}
+
 TEST_F(SoundFontTest, LeavesTheUsersChoiceAlone) {
     setenv("SDL_SOUNDFONTS", "/home/someone/my.sf2", 1);
     EXPECT_TRUE(chooseSoundFont(defaultSoundFontCandidates()));
