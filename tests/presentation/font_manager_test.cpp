@@ -149,4 +149,15 @@ TEST(FontFailure, ReopeningAMissingFontIsFatalToo) {
         ::testing::ExitedWithCode(1), "Error loading font: ");
 }
 
+TEST(FontFailure, TextThatCannotBeRenderedIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // SDL_ttf refuses an empty text.
+    EXPECT_EXIT(
+        {
+            FontManager f;
+            renderText("", f.font, f.color);
+        },
+        ::testing::ExitedWithCode(1), "^TTF_RenderText_Blended failed: [^\n]*$");
+}
+
 }  // namespace
