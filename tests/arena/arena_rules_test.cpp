@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "arena_test_helpers.h"
 #include "audio/sound.h"
 #include "effects/fireworks_particle_effects.h"
@@ -361,6 +362,34 @@ TEST_F(Match, FireworksRiseAboutThreeTimesASecondOnTheFarSide) {
 
 }  // namespace
 
+TEST(Fireworks, RiseOnTheFarSideOfTheLevelFromTheEye) {
+    // Columns: the eye; every firework must start on the other side of the
+    // vertical plane through the origin facing that eye.
+    const Vec3 eyes[] = {Vec3(40.0, 10.0, 0.0), Vec3(0.0, 10.0, -40.0), Vec3(-30.0, 5.0, 30.0)};
+    Game game;  // answers eyePosition()
+    game.splitScreen = false;
+    for (const Vec3& eye : eyes) {
+        Arena arena;
+        ArenaScope scope(arena);
+        game.eye = eye;
+        arena.matchOver = true;
+        arena.victoryMusicStarted = true;
+        srand(99);
+        int launched = 0;
+        for (int i = 0; i < 2000; ++i) {
+            currentTime = 100.0 + 0.031 * i;
+            const size_t before = arena.effects.size();
+            arena.update();
+            if (arena.effects.size() == before) continue;
+            ++launched;
+            const Vec3 at = arena.effects.back()->origin;
+            ASSERT_LE(at.x * eye.x + at.z * eye.z, 1e-3)
+                << "firework at (" << at.x << ", " << at.z << ") faces the eye at (" << eye.x << ", " << eye.z << ")";
+        }
+        EXPECT_GT(launched, 50);
+    }
+}
+
 // ---- missile requests ------------------------------------------------------------
 
 namespace {
@@ -395,6 +424,18 @@ TEST_F(Match, OneFireRequestLaunchesOneMissileAndNoneWhileOneFlies) {
     EXPECT_NE(missile(0)->velocity, before) << "the flying missile should react to steering";
     EXPECT_FALSE(arena.flyingMissile(1));
     EXPECT_FALSE(arena.flyingMissile(7)) << "no such player";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Match, ResumedMusicIsTheDuelMusicOnceTheDuelHasStarted) {
+    arena.playMatchMusic();
+    arena.duelStarted = true;
+    arena.playMatchMusic();
+    const std::vector<std::string> expected = {"change resources/cool.mid", "change resources/cool2.mid"};
+    EXPECT_EQ(musicLog, expected);
 }
 
 }  // namespace
