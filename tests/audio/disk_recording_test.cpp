@@ -22,7 +22,7 @@ namespace {
 
 constexpr int samplesPerSecond = 44100;
 constexpr int fullScale = 32767;
-constexpr int effectFilePeak = 29163;  // the generator normalises to about -1 dBFS
+constexpr int effectFilePeak = 29163;  // the generator normalises to about -1 dBFS at most
 
 class DiskRecordingTest : public AudioDriverTest {
 protected:
@@ -99,7 +99,7 @@ TEST_P(EffectRecordingTest, IsAudibleAndUnclipped) {
     const double expectedPeak = effectFilePeak * c.volume / 128.0;
     EXPECT_LT(level.peak, fullScale) << c.name << " clips";
     EXPECT_LE(level.peak, effectFilePeak + 1) << c.name << " is louder than its file";
-    EXPECT_GT(level.peak, expectedPeak * 0.5) << c.name;
+    EXPECT_GT(level.peak, expectedPeak * 0.5) << c.name << " (files peak at -6 dBFS or more)";
     EXPECT_GT(level.rms, 0.05 * expectedPeak) << c.name << " is too quiet over its length";
     const Level after = measure(out, onset + length + 64, samplesPerSecond / 4);
     EXPECT_EQ(after.peak, 0) << c.name << " plays once and stops";

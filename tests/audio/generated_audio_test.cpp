@@ -79,7 +79,7 @@ TEST_P(GeneratedWavTest, IsShortCleanMonoPcmBelowFullScale) {
     }
     const double n = static_cast<double>(w.samples.size());
     EXPECT_LT(peak, 32767) << "normalised below full scale";
-    EXPECT_GT(peak, 23000) << "normalised close to -1 dBFS, not left quiet";
+    EXPECT_GT(peak, 16384) << "normalised to within 6 dB of full scale, not left quiet";
     EXPECT_GT(std::sqrt(sumSquares / n), 1000.0) << "carries some energy, not one spike";
     EXPECT_LT(std::fabs(sum / n), 100.0) << "no DC offset";
     // Starting or stopping away from zero is heard as a click.

@@ -7,11 +7,11 @@ namespace audiogen {
 namespace {
 
 // Finishes an effect: no DC, click-free edges, common peak level.
-Samples finish(Samples s, double attack, double release, double drive = 0.0) {
+Samples finish(Samples s, double attack, double release, double drive = 0.0, double peak = effectPeak) {
     removeDc(s);
     if (drive > 0.0) saturate(s, drive);
     fadeEdges(s, attack, release);
-    normalise(s, effectPeak);
+    normalise(s, peak);
     return s;
 }
 
@@ -137,9 +137,13 @@ Samples fastBallPickup() {
     return finish(s, 0.002, 0.08);
 }
 
-Samples grow() { return finish(sweep(180.0, 720.0, 0.75, 0x6001u), 0.01, 0.08); }
+// The sweeps are steady tones, loud for their peak: 4 dB lower keeps them
+// level with the thuds and chimes (about -11 dBFS RMS).
+constexpr double sweepPeak = 0.56;
 
-Samples shrink() { return finish(sweep(720.0, 180.0, 0.75, 0x5001u), 0.01, 0.08); }
+Samples grow() { return finish(sweep(180.0, 720.0, 0.75, 0x6001u), 0.01, 0.08, 0.0, sweepPeak); }
+
+Samples shrink() { return finish(sweep(720.0, 180.0, 0.75, 0x5001u), 0.01, 0.08, 0.0, sweepPeak); }
 
 Samples fireworksLaunch() {
     Samples s(sampleCount(1.1));

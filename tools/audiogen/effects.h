@@ -15,7 +15,8 @@ Samples shrink();           // downward sweep
 Samples fireworksLaunch();  // rising whistle with hiss
 Samples fireworksExplode(); // burst followed by crackles
 
-// Peak level of every effect, of full scale (about -1 dBFS).
+// Peak level of the effects, of full scale (about -1 dBFS); the steady
+// sweeps sit lower.
 constexpr double effectPeak = 0.89;
 
 }  // namespace audiogen
