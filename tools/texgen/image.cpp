@@ -15,7 +15,7 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-unsigned char toByte(float v) { return static_cast<unsigned char>(std::lround(clamp01(v) * 255.0f)); }
+unsigned char toByte(float v) { return static_cast<unsigned char>(clamp01(v) * 255.0f + 0.5f); }
 
 // Bytes R,G,B(,A) in memory order, whatever the machine's endianness.
 SurfacePtr toSurface(const Image& img, bool withAlpha) {

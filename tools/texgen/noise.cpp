@@ -49,6 +49,11 @@ inline float grad2At(int h, float x, float y) {
     return 1.4142f * (g[0] * x + g[1] * y);
 }
 
+inline int fastFloor(float v) {
+    int i = static_cast<int>(v);
+    return v < i ? i - 1 : i;
+}
+
 int wrap(int i, int period) {
     int m = i % period;
     return m < 0 ? m + period : m;
@@ -71,9 +76,8 @@ Noise::Noise(uint64_t seed) {
 int Noise::hash(int x, int y, int z) const { return perm_[perm_[perm_[x & 255] + (y & 255)] + (z & 255)]; }
 
 float Noise::grad3(V3 p) const {
-    float fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
-    int X = static_cast<int>(fx), Y = static_cast<int>(fy), Z = static_cast<int>(fz);
-    float x = p.x - fx, y = p.y - fy, z = p.z - fz;
+    int X = fastFloor(p.x), Y = fastFloor(p.y), Z = fastFloor(p.z);
+    float x = p.x - X, y = p.y - Y, z = p.z - Z;
     float u = fade(x), v = fade(y), w = fade(z);
     float n000 = grad3At(hash(X, Y, Z), x, y, z);
     float n100 = grad3At(hash(X + 1, Y, Z), x - 1, y, z);
@@ -88,11 +92,10 @@ float Noise::grad3(V3 p) const {
 }
 
 float Noise::grad2(float px, float py, int period) const {
-    float fx = std::floor(px), fy = std::floor(py);
-    int X = static_cast<int>(fx), Y = static_cast<int>(fy);
-    float x = px - fx, y = py - fy;
-    int x0 = wrap(X, period), x1 = wrap(X + 1, period);
-    int y0 = wrap(Y, period), y1 = wrap(Y + 1, period);
+    int X = fastFloor(px), Y = fastFloor(py);
+    float x = px - X, y = py - Y;
+    int x0 = wrap(X, period), x1 = x0 + 1 == period ? 0 : x0 + 1;
+    int y0 = wrap(Y, period), y1 = y0 + 1 == period ? 0 : y0 + 1;
     float u = fade(x), v = fade(y);
     float n00 = grad2At(hash(x0, y0, 0), x, y);
     float n10 = grad2At(hash(x1, y0, 0), x - 1, y);
@@ -155,7 +158,7 @@ void Noise::worley2(float u, float v, int period, float& f1, float& f2) const {
             int cx = X + dx, cy = Y + dy;
             int h = hash(wrap(cx, period), wrap(cy, period), 7);
             float fx = cx + perm_[h] / 256.0f, fy = cy + perm_[(h + 71) & 255] / 256.0f;
-            float dist = std::hypot(fx - px, fy - py);
+            float dist = std::sqrt((fx - px) * (fx - px) + (fy - py) * (fy - py));
             if (dist < f1) {
                 f2 = f1;
                 f1 = dist;

@@ -113,7 +113,7 @@ Rgb duskSky(const Noise& noise, V3 d) {
     }
 
     // Streaks of cloud in the lower sky, lit gold on the sun side.
-    if (e > 0.005f) {
+    if (e > 0.005f && e < 0.5f) {
         float u = d.x / (e + 0.06f), w = d.z / (e + 0.06f);  // on a plane above the world
         float c = noise.fbm3(V3{u * 0.35f, 7.7f, w * 1.4f}, 5);
         float cover = smoothstep(-0.05f, 0.35f, c) * smoothstep(0.5f, 0.12f, e) * smoothstep(0.005f, 0.05f, e);

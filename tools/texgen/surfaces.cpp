@@ -92,7 +92,8 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
     float dx = bx - ax, dy = by - ay;
     float len2 = dx * dx + dy * dy;
     t = len2 > 0 ? clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0;
-    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+    float ex = px - ax - t * dx, ey = py - ay - t * dy;
+    return std::sqrt(ex * ex + ey * ey);
 }
 
 // One grass blade: a gently bent, tapering stroke from a dark base to a
