@@ -47,7 +47,10 @@ protected:
         // Stand-in pads so players 3 and 4 have controls: SDL opens them at
         // start like real joysticks.
         ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-        for (int i = 0; i < 4; ++i) ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 10, 0), 0);
+        // (Once per process: an earlier test may have attached them already.)
+        while (SDL_NumJoysticks() < 4) {
+            ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 10, 0), 0) << SDL_GetError();
+        }
         game.init();
         ASSERT_EQ(game.numJoysticks, 4);
     }
