@@ -80,13 +80,15 @@ class Image:
                     n += 1
         return n
 
-    def count_matching(self, predicate, x0=0, y0=0, x1=None, y1=None):
+    def count_matching(self, predicate, x0=0, y0=0, x1=None, y1=None, step=1):
+        """Pixels of the region for which predicate(r, g, b) holds; with step > 1
+        only every step-th pixel of every step-th row is looked at."""
         x1 = self.width if x1 is None else x1
         y1 = self.height if y1 is None else y1
         n = 0
-        for y in range(y0, y1):
+        for y in range(y0, y1, step):
             row = y * self.width
-            for x in range(x0, x1):
+            for x in range(x0, x1, step):
                 i = (row + x) * 3
                 if predicate(self.data[i], self.data[i + 1], self.data[i + 2]):
                     n += 1
@@ -282,6 +284,23 @@ class Game:
         img.save_ppm(ppm)
         png = ppm[:-4] + ".png"
         if subprocess.call(["convert", ppm, png], stderr=subprocess.DEVNULL) == 0:
+            os.remove(ppm)
+        return img
+
+    def screenshot_root(self, label):
+        """Keeps a PNG of the whole X screen (for full-screen windows)."""
+        root = self.disp.screen().root
+        geom = root.get_geometry()
+        raw = root.get_image(0, 0, geom.width, geom.height, X.ZPixmap, 0xFFFFFFFF)
+        rgb = bytearray(geom.width * geom.height * 3)
+        rgb[0::3] = raw.data[2::4]
+        rgb[1::3] = raw.data[1::4]
+        rgb[2::3] = raw.data[0::4]
+        img = Image(geom.width, geom.height, rgb)
+        self.shots += 1
+        ppm = os.path.join(self.run_dir, "%02d-%s.ppm" % (self.shots, label))
+        img.save_ppm(ppm)
+        if subprocess.call(["convert", ppm, ppm[:-4] + ".png"], stderr=subprocess.DEVNULL) == 0:
             os.remove(ppm)
         return img
 
