@@ -182,6 +182,73 @@ TEST(GeneratedBallSkins, MeetThemselvesAcrossTheDateLine) {
     }
 }
 
+// The dusk sky is one picture spread over the six faces of the sky box. Each
+// face is a quad whose corners get texture coordinates (0,0), (1,0), (1,1),
+// (0,1) in the order of the sky box's corner table; the game flips rows on
+// upload, so file row 0 is t = 1. Across every cube edge, the border pixels
+// of the two faces must continue each other.
+TEST(GeneratedDuskSky, FacesMeetAlongEveryCubeEdge) {
+    struct P3 {
+        double x, y, z;
+    };
+    auto sub = [](P3 a, P3 b) { return P3{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    auto dot = [](P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    // Cube corners c0..c7 (half width 1) and each face's first, second and
+    // fourth corner (texture (0,0), (1,0), (0,1)), faces in sky box order.
+    const P3 c[8] = {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}};
+    const int corners[6][3] = {{4, 7, 0}, {3, 7, 2}, {6, 5, 2}, {5, 4, 1}, {4, 5, 7}, {3, 2, 0}};
+    std::vector<SurfacePtr> faces;
+    for (int k = 0; k < 6; ++k) {
+        faces.push_back(load("resources/sky_dusk_" + std::to_string(k) + ".jpg"));
+        ASSERT_TRUE(faces.back()) << "sky_dusk_" << k;
+    }
+    const int n = faces[0]->w;
+    auto luma = [](SDL_Color p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
+    // Texture coordinates of point q on face f, or false when q is not on it.
+    auto onFace = [&](int f, P3 q, double& s, double& t) {
+        P3 a = c[corners[f][0]], sAxis = sub(c[corners[f][1]], a), tAxis = sub(c[corners[f][2]], a);
+        P3 normal{sAxis.y * tAxis.z - sAxis.z * tAxis.y, sAxis.z * tAxis.x - sAxis.x * tAxis.z,
+                  sAxis.x * tAxis.y - sAxis.y * tAxis.x};
+        if (std::fabs(dot(sub(q, a), normal)) > 1e-9) return false;
+        s = dot(sub(q, a), sAxis) / 4;
+        t = dot(sub(q, a), tAxis) / 4;
+        return s >= -1e-9 && s <= 1 + 1e-9 && t >= -1e-9 && t <= 1 + 1e-9;
+    };
+    auto pixelAt = [&](int f, double s, double t) {
+        int x = std::clamp(static_cast<int>(s * n), 0, n - 1), y = std::clamp(static_cast<int>((1 - t) * n), 0, n - 1);
+        return luma(pixel(faces[f].get(), x, y));
+    };
+    for (int k = 0; k < 6; ++k) {
+        P3 a = c[corners[k][0]], sAxis = sub(c[corners[k][1]], a), tAxis = sub(c[corners[k][2]], a);
+        for (int edge = 0; edge < 4; ++edge) {  // t = 0, t = 1, s = 0, s = 1
+            double seam = 0, interior = 0;
+            int samples = 0, other = -1;
+            for (int i = 8; i < n - 8; i += 2) {  // away from the cube's corners
+                double along = (i + 0.5) / n;
+                double s = edge < 2 ? along : (edge == 2 ? 0 : 1);
+                double t = edge < 2 ? (edge == 0 ? 0 : 1) : along;
+                P3 q{a.x + s * sAxis.x + t * tAxis.x, a.y + s * sAxis.y + t * tAxis.y, a.z + s * sAxis.z + t * tAxis.z};
+                double so = 0, to = 0;
+                other = -1;
+                for (int f = 0; f < 6 && other < 0; ++f)
+                    if (f != k && onFace(f, q, so, to)) other = f;
+                ASSERT_GE(other, 0) << "face " << k << " edge " << edge << " has no neighbour";
+                seam += std::fabs(pixelAt(k, s, t) - pixelAt(other, so, to));
+                // The same step taken inside face k, one pixel further in.
+                double s2 = edge < 2 ? s : (edge == 2 ? 1.5 / n : 1 - 1.5 / n);
+                double t2 = edge < 2 ? (edge == 0 ? 1.5 / n : 1 - 1.5 / n) : t;
+                interior += std::fabs(pixelAt(k, s, t) - pixelAt(k, s2, t2));
+                ++samples;
+            }
+            seam /= samples;
+            interior /= samples;
+            EXPECT_LT(seam, interior * 2 + 0.75) << "mean luma step from face " << k << " (edge " << edge
+                                                 << ") to face " << other << ": " << seam << ", inside the face "
+                                                 << interior;
+        }
+    }
+}
+
 // A 24-bit BMP decodes with its bytes in blue-green-red order, and the game
 // uploads the bytes as they come. The BMP images use only colours whose red
 // and blue are equal, so they look the same either way.

@@ -40,11 +40,8 @@ bool writeStripes(const std::string& runDir) {
             c = mix(hex(0x303030), c, smoothstep(0.5f, 2.0f, seamPx));
             // Pole caps: a white disc in a red ring.
             float pole = (kPi / 2 - std::fabs(lat)) / (kPi / kH);  // pixels from the pole
-            if (pole < 25) c = hex(0xE8261C);
-            if (pole < 17) c = hex(0xF6F2E8);
-            // Soften the ring edges by a pixel.
-            float ringEdge = std::fmin(std::fabs(pole - 25), std::fabs(pole - 17));
-            if (ringEdge < 1) c = mix(mix(hex(0xE8261C), gores[g], 0.5f), c, ringEdge);
+            c = mix(hex(0xE8261C), c, smoothstep(24.5f, 25.5f, pole));
+            c = mix(hex(0xF6F2E8), c, smoothstep(16.5f, 17.5f, pole));
             img.set(x, y, c * grain(noise, sphereDirection(x, y, kW, kH)));
         }
     return img.saveJpg(runDir + "/resources/ball4.jpg");

@@ -1,5 +1,5 @@
 // Floor textures: the steel diamond plate with its normal map, and grass.
-// Both tile seamlessly: every pattern repeats an whole number of times
+// Both tile seamlessly: every pattern repeats a whole number of times
 // across the image and every noise is periodic.
 
 #include <cmath>
