@@ -72,9 +72,11 @@ vec4 litColour(vec4 base, vec3 n, float gloss) {
     vec3 toEye = normalize(-eyePosition);
     vec3 halfway = normalize(toLight + toEye);
     float diffuse = max(dot(n, toLight), 0.0);
+    // A material without shininess shows no highlight: GL's exponent 0 would
+    // give a uniform sheen that washes whole surfaces out to white.
     float specular = 0.0;
-    if (diffuse > 0.0) {
-        specular = pow(max(dot(n, halfway), 0.0), max(gl_FrontMaterial.shininess, 1e-3));
+    if (diffuse > 0.0 && gl_FrontMaterial.shininess > 0.0) {
+        specular = pow(max(dot(n, halfway), 0.0), gl_FrontMaterial.shininess);
     }
     vec3 shade = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * gl_FrontMaterial.ambient.rgb +
                  attenuation * (gl_LightSource[0].ambient.rgb * gl_FrontMaterial.ambient.rgb +

@@ -97,7 +97,8 @@ TEST_F(ShaderProgramTest, ParticleVerticesMoveAlongTheirVelocity) {
 
 // Lit drawing follows GL light 0: a face turned to the light is bright, one
 // turned away only shows the ambient term (black here). Untextured, the
-// vertex colour is the base colour the light shades (the powerup glows).
+// vertex colour is the base colour the light shades (the powerup glows), and
+// a material without shininess has no highlight.
 TEST_F(ShaderProgramTest, LightingFollowsLightZeroAndTheMaterial) {
     glDisable(GL_DEPTH_TEST);
     setUniformInt(uniforms::lighting, 1);
@@ -108,11 +109,13 @@ TEST_F(ShaderProgramTest, LightingFollowsLightZeroAndTheMaterial) {
     glLightfv(GL_LIGHT0, GL_POSITION, lightPos);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+    // A white highlight with shininess 0 must not wash the face out.
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glMaterialf(GL_FRONT, GL_SHININESS, 0.0f);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
     glMaterialfv(GL_FRONT, GL_AMBIENT, black);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, black);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
     glMaterialfv(GL_FRONT, GL_EMISSION, black);
     glColor3f(1, 0, 0);
     glBegin(GL_QUADS);
@@ -125,7 +128,7 @@ TEST_F(ShaderProgramTest, LightingFollowsLightZeroAndTheMaterial) {
     const Pixels lit = readPixels(256, 384, 1, 1);
     const Pixels dark = readPixels(768, 384, 1, 1);
     EXPECT_GE(lit.at(0, 0)[0], 250);
-    EXPECT_EQ(lit.at(0, 0)[1], 0);
+    EXPECT_EQ(lit.at(0, 0)[1], 0) << "no sheen without shininess";
     EXPECT_EQ(dark.at(0, 0)[0], 0);
 }
 
