@@ -1,0 +1,25 @@
+# libFuzzer targets for the two level readers. Needs clang; configure with
+#   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DRONDAVEX_FUZZ=ON
+# (scripts/fuzz.sh does this, builds, and runs each target for a bounded time).
+# The game library is instrumented for coverage and built with ASan + UBSan.
+
+set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "The fuzz targets need clang (libFuzzer); got ${CMAKE_CXX_COMPILER_ID}")
+endif()
+
+set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+target_compile_options(rondavex_core PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
+
+# The reader's loadTexture calls go to fake_texture_loader.cpp.
+set(LOAD_TEXTURE_SYMBOL _Z11loadTextureRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
+
+foreach(target level_list_fuzzer level_data_fuzzer)
+  add_executable(${target} ${FUZZ_DIR}/${target}.cpp ${FUZZ_DIR}/fake_texture_loader.cpp)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS}
+    -Wl,--wrap=${LOAD_TEXTURE_SYMBOL})
+  target_link_libraries(${target} PRIVATE rondavex_core)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endforeach()
