@@ -100,13 +100,6 @@ class Image:
             f.write(bytes(self.data))
 
 
-def _free_display_number(start=150):
-    n = start
-    while os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
-        n += 1
-    return n
-
-
 class Game:
     """One run of the binary in a private run directory on a private X server."""
 
@@ -121,11 +114,13 @@ class Game:
         shutil.copy2(os.path.join(BUILD_DIR, "rondavex"), self.run_dir)
         for rel in remove:
             os.remove(os.path.join(self.run_dir, rel))
-        for rel in truncate:
+        # truncate: paths cut to a third of their size, or a map path -> bytes kept
+        cuts = truncate if isinstance(truncate, dict) else {rel: None for rel in truncate}
+        for rel, keep in cuts.items():
             path = os.path.join(self.run_dir, rel)
             size = os.path.getsize(path)
             with open(path, "r+b") as f:
-                f.truncate(max(size // 3, 1))
+                f.truncate(max(size // 3, 1) if keep is None else keep)
         for rel, content in (extra_files or {}).items():
             path = os.path.join(self.run_dir, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -162,12 +157,18 @@ class Game:
         return False
 
     def _start_x(self):
-        n = _free_display_number()
-        self.display_name = ":%d" % n
+        # Xvfb picks a free display itself and writes its number to the pipe,
+        # so parallel scenarios never race for the same display.
+        read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
              "+extension", "GLX", "-noreset"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        check(number.isdigit(), "Xvfb did not report a display number")
+        self.display_name = ":" + number
         def connect():
             try:
                 return xdisplay.Display(self.display_name)

@@ -1,6 +1,8 @@
 """End-to-end scenarios of rondavex; each name is one ctest test."""
 
+import concurrent.futures
 import os
+import re
 import struct
 import sys
 import time
@@ -219,10 +221,257 @@ def whole_match():
         check(g.alive(), "the game exited on the way back to the menus")
 
 
+PROGRESS = 'Attempting to load level list from "levels/levels.txt"...\n'
+BROKEN_LIST = ("Broken Level || levels/e2e_broken.txt\n"
+               "\n"
+               "Crossroads || levels/crossroads.txt\n"
+               "a line without its delimiter\n"
+               "Never Read || levels/terraces.txt\n")
+BROKEN_LIST_REPORT = ("Error while parsing level list levels/levels.txt: \n"
+                      "Line 3: No delimiter found in level-list.\n"
+                      'Line 3: Error parsing the line "a line without its delimiter"\n'
+                      "\n")
+BROKEN_LIST_SCREEN = 'Error loading level list from file "levels/levels.txt".\n'
+# Three spawn points where four are needed: the end marker is line 8.
+BROKEN_LEVEL = "SPAWNPOINTS\n0 2 0\n# comment\n\n1 2 0\n2 2 0\n\n||\n"
+BROKEN_LEVEL_REPORT = ("Error while parsing level file levels/e2e_broken.txt: \n"
+                       "Line 8: Wrong number of spawn points.  Expected 4, but found 3.\n"
+                       "\n")
+
+
+def on_level_screen(g, entries):
+    """The level screen: its entries and "Back" 15 px below them, nothing further."""
+    img = g.grab()
+    drawn = [menus.button_text_count(img, k) > 30 for k in range(entries)]
+    back = menus.button_text_count(img, entries, extra=15) > 30
+    beyond = menus.button_text_count(img, entries + 1, extra=15) < 15
+    return all(drawn) and back and beyond
+
+
+def diagnostics():
+    files = {"levels/levels.txt": BROKEN_LIST, "levels/e2e_broken.txt": BROKEN_LEVEL}
+    with h.Game("diagnostics", extra_files=files) as g:
+        menus.wait_for_menu(g)
+        menus.click_until_heading_changes(g, *menus.text_button_centre(0), "the players screen")
+        menus.click_until_heading_changes(g, *menus.text_button_centre(0), "the skin screen")
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(0), "player 2's skin screen")
+        check(PROGRESS not in g.stdout(), "the level list was read before the level screen")
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(1), "the level screen")
+        # Only the two entries before the bad line are offered.
+        wait_for(lambda: on_level_screen(g, 2), 20, "two levels and Back on the level screen")
+        g.screenshot("level-screen")
+
+        heading = menus.heading_pixels(g.grab())
+        g.click(*menus.text_button_centre(0))  # the level file that fails
+        wait_for(lambda: BROKEN_LEVEL_REPORT in g.stderr(), 20, "the level file report on stderr")
+        time.sleep(1.0)
+        check(len(menus.heading_pixels(g.grab()) ^ heading) < 40 and on_level_screen(g, 2),
+              "the level screen did not stay after a level that fails to load")
+        check(not menus.FPS_CAPTION.match(g.caption()), "a match started from a broken level")
+
+        # Back to the last player's skins and in again: the list is read anew.
+        back = menus.text_button_centre(2, extra=15)
+        menus.click_until_heading_changes(g, *back, "player 2's skin screen after Back")
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(0), "the level screen again")
+        wait_for(lambda: on_level_screen(g, 2), 20, "the level screen again")
+        g.click(*menus.text_button_centre(1))  # Crossroads still plays
+        menus.wait_for_match(g)
+        g.request_close()
+        status = g.wait_exit()
+        check(status == 1, "closing the window ended the game with status %d, not 1" % status)
+        expected_out = (PROGRESS + BROKEN_LIST_REPORT) * 2
+        expected_err = BROKEN_LIST_SCREEN + BROKEN_LEVEL_REPORT + BROKEN_LIST_SCREEN
+        check(g.stdout() == expected_out, "stdout differs:\n%r\nexpected:\n%r" % (g.stdout(), expected_out))
+        check(g.stderr() == expected_err, "stderr differs:\n%r\nexpected:\n%r" % (g.stderr(), expected_err))
+
+
+# ---- missing and damaged assets -------------------------------------------
+
+TABLE_TEXTURES = ["resources/diamond_plate.jpg", "resources/ball4.jpg", "resources/stage1.bmp",
+                  "resources/ball3.jpg", "resources/ball.bmp", "resources/diamond_plate_normal.jpg",
+                  "resources/particle.bmp", "resources/orange.jpg", "resources/orange_heightmap.jpg",
+                  "resources/earth.png", "resources/earth_normal.png", "resources/moon.png",
+                  "resources/mars.png", "resources/mars_normal.png", "resources/grass.jpg"]
+SOUNDS = ["resources/ball_collision.wav", "resources/fireworks_launch.wav", "resources/fireworks_Explode.wav",
+          "resources/missile.wav", "resources/missile_pickup.wav", "resources/fastball.wav",
+          "resources/explosion.wav", "resources/grow.wav", "resources/shrink.wav"]
+FONTS = ["resources/ArialBlack.ttf", "resources/ComicSansMS-Bold.ttf", "resources/Ethnocen.ttf"]
+PARALLEL_RUNS = 3  # each run is a game and an Xvfb of its own
+
+
+def sky_textures(level_file):
+    """Image paths of a level file's SKYBOX section."""
+    with open(os.path.join(h.BUILD_DIR, level_file)) as f:
+        lines = [line.split() for line in f]
+    out, inside, expect_image = [], False, False
+    for tokens in lines:
+        if not tokens or tokens[0].startswith("#"):
+            continue
+        if not inside:
+            inside = tokens[0] == "SKYBOX"
+            expect_image = inside
+        elif tokens == ["||"]:
+            inside = False
+        elif expect_image:
+            out.append(tokens[0])
+            expect_image = False
+        else:
+            expect_image = True
+    return out
+
+
+def textures_of_a_run():
+    """Every image a run that plays the first level loads: the table, the
+    default sky and the skies of the menu background and of that level."""
+    names = TABLE_TEXTURES + ["resources/space2.jpg"]
+    for level in ("levels/menu_background.txt", "levels/crossroads.txt"):
+        names += [t for t in sky_textures(level) if t not in names]
+    return names
+
+
+def play_briefly(name, **damage):
+    """Starts the game with some files removed or truncated, plays into a match
+    and closes the window. Returns (status, stdout, stderr)."""
+    with h.Game(name, **damage) as g:
+        menus.wait_for_menu(g, 120)
+        menus.start_match(g)
+        time.sleep(1.0)
+        check(g.alive(), "the game stopped during the match")
+        g.request_close()
+        return g.wait_exit(), g.stdout(), g.stderr()
+
+
+def texture_warning(name):
+    return 'Warning: Unable to load texture from file "%s"\n' % name
+
+
+# Lines the media libraries print on their own (they are not the game's).
+LIBRARY_NOISE = re.compile(r"^(libpng (error|warning)|fluidsynth: |Premature end of JPEG|Corrupt JPEG)")
+
+
+def game_lines(text):
+    return [line for line in text.splitlines(True) if not LIBRARY_NOISE.match(line)]
+
+
+def check_texture_run(name, truncated, result):
+    status, out, err = result
+    check(status == 1, "closing the window ended the game with status %d" % status)
+    check(out == PROGRESS, "stdout is not just the level list line: %r" % out)
+    lines = game_lines(err)
+    stray = [line for line in lines if line != texture_warning(name)]
+    check(not stray, "unexpected stderr lines: %r" % stray)
+    must_warn = not truncated or name.endswith((".png", ".bmp"))  # JPEG pads a short file and decodes it
+    check(lines or not must_warn, 'no texture warning for "%s"' % name)
+
+
+def run_all(runs):
+    """Runs (label, function) pairs a few at a time; fails listing every failed label."""
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
+        futures = {pool.submit(fn): label for label, fn in runs}
+        for future in concurrent.futures.as_completed(futures):
+            try:
+                future.result()
+            except Exception as e:
+                failures.append("%s: %s" % (futures[future], e))
+    check(not failures, "%d of %d runs failed:\n  " % (len(failures), len(runs)) + "\n  ".join(sorted(failures)))
+
+
+def texture_runs(truncated):
+    runs = []
+    for name in textures_of_a_run():
+        label = ("truncated_" if truncated else "missing_") + os.path.basename(name)
+        damage = {"truncate": [name]} if truncated else {"remove": [name]}
+
+        def one(name=name, label=label, damage=damage):
+            check_texture_run(name, truncated, play_briefly(label, **damage))
+        runs.append((label, one))
+    run_all(runs)
+
+
+def missing_textures():
+    texture_runs(truncated=False)
+
+
+def damaged_textures():
+    texture_runs(truncated=True)
+
+
+def check_audio_run(name, truncated, result):
+    status, out, err = result
+    check(status == 1, "closing the window ended the game with status %d" % status)
+    check(out.startswith(PROGRESS) or out.endswith(PROGRESS), "no level list line in %r" % out)
+    warnings = out.replace(PROGRESS, "", 1).splitlines(True)
+    bad = [w for w in warnings if not re.match(r"^Unable to load file: \S.*\n$", w)]
+    check(not bad, "unexpected stdout lines: %r" % bad)
+    loaded_at_start = name in SOUNDS or name == "resources/victory.mid"
+    if not truncated and loaded_at_start:
+        check(len(warnings) == 1, 'expected one "Unable to load file: " line for %s, got %r' % (name, warnings))
+    check(len(warnings) <= 1, "more than one load warning for one file: %r" % warnings)
+    check(not game_lines(err), "unexpected stderr lines: %r" % game_lines(err))
+
+
+def missing_and_damaged_audio():
+    runs = []
+    for name in SOUNDS + ["resources/victory.mid", "resources/cool.mid", "resources/cool2.mid"]:
+        for truncated in (False, True):
+            label = ("truncated_" if truncated else "missing_") + os.path.basename(name)
+            damage = {"truncate": [name]} if truncated else {"remove": [name]}
+
+            def one(name=name, label=label, damage=damage, truncated=truncated):
+                check_audio_run(name, truncated, play_briefly(label, **damage))
+            runs.append((label, one))
+    run_all(runs)
+
+
+# A font cut inside its table directory: FreeType cannot open it. (A font cut
+# further on may still open, since glyphs are only read when drawn.)
+FONT_CUT = 64
+
+
+def fonts():
+    runs = []
+    for name in FONTS:
+        for truncated in (False, True):
+            label = ("truncated_" if truncated else "missing_") + os.path.basename(name)
+            damage = {"truncate": {name: FONT_CUT}} if truncated else {"remove": [name]}
+
+            def one(name=name, label=label, damage=damage):
+                g = h.Game(label, **damage)
+                with g:
+                    status = g.wait_exit(60)
+                out = g.stdout()
+                check(status == 1, "status %d, not 1" % status)
+                check(re.match(r"^Error loading font: \S[^\n]*$", out) is not None,
+                      "stdout is not one font error without a newline: %r" % out)
+            runs.append((label, one))
+    run_all(runs)
+
+
+def exit_status():
+    with h.Game("quit") as g:
+        menus.wait_for_menu(g)
+        g.click(*menus.text_button_centre(2))
+        status = g.wait_exit()
+        check(status == 0, '"Quit" ended the game with status %d, not 0' % status)
+    with h.Game("close_in_menu") as g:
+        menus.wait_for_menu(g)
+        g.request_close()
+        status = g.wait_exit()
+        check(status == 1, "closing the window in the menus ended the game with status %d, not 1" % status)
+    check(g.stdout() == "" and g.stderr() == "", "a clean run printed: %r %r" % (g.stdout(), g.stderr()))
+
+
 SCENARIOS = {
     "front_end_to_match": front_end_to_match,
     "split_screen_and_views": split_screen_and_views,
     "whole_match": whole_match,
+    "diagnostics": diagnostics,
+    "missing_textures": missing_textures,
+    "damaged_textures": damaged_textures,
+    "missing_and_damaged_audio": missing_and_damaged_audio,
+    "fonts": fonts,
+    "exit_status": exit_status,
 }
 
 if __name__ == "__main__":
