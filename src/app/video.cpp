@@ -29,11 +29,14 @@ void swapWindowBuffers() {
 
 void Game::initVideo() {
     std::atexit(SDL_Quit);
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("Unable to initialize: %s\n", SDL_GetError());
         // A failed start is a failure: status 1, not 0.
         std::exit(1);
     }
+    // Audio is started on its own: a machine without a working sound device
+    // still plays (the sound manager reports the device and runs silent).
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);

@@ -1,6 +1,7 @@
 // The Game's own start-up and match step timing, on the real window.
 // Each test builds and initialises its own Game (ctest runs each test in a
 // process of its own).
+#include <cstdio>
 #include <SDL.h>
 #include <unistd.h>
 
@@ -116,6 +117,21 @@ TEST(GameExitTest, SdlFailingToStartPrintsItsErrorAndExitsWithStatusOne) {
             game.initVideo();
         },
         ::testing::ExitedWithCode(1), "^Unable to initialize: .+\n");
+}
+
+TEST(GameExitTest, NoWorkingAudioDriverStillStartsAndReportsTheDevice) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The game must come up silent: the device failure is reported and play goes on.
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+            Game game;
+            game.init();
+            for (int i = 0; i < 3; ++i) game.menuStep();
+            std::fflush(stdout);
+            std::_Exit(SDL_GL_GetCurrentContext() != nullptr ? 42 : 3);
+        },
+        ::testing::ExitedWithCode(42), "Unable to initialize audio: ");
 }
 
 }  // namespace
