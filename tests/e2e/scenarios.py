@@ -285,6 +285,56 @@ def diagnostics():
         check(g.stderr() == expected_err, "stderr differs:\n%r\nexpected:\n%r" % (g.stderr(), expected_err))
 
 
+# ---- sound ------------------------------------------------------------------
+
+RATE = 44100  # the device is opened mono, signed 16-bit, 44100 Hz
+
+
+def recorded_bytes(g):
+    try:
+        return os.path.getsize(g.audio_file)
+    except OSError:
+        return 0
+
+
+def samples_between(path, start, end):
+    with open(path, "rb") as f:
+        f.seek(start & ~1)
+        raw = f.read((end - start) & ~1)
+    return struct.unpack("<%dh" % (len(raw) // 2), raw)
+
+
+def sound():
+    with h.Game("sound", audio_file="audio.raw") as g:
+        menus.wait_for_menu(g)
+        start = recorded_bytes(g)
+        # 20 s of the main menu, measured on the recording itself.
+        wait_for(lambda: recorded_bytes(g) - start >= 20 * RATE * 2, 90, "20 s of menu audio", interval=0.5)
+        menu_end = recorded_bytes(g)
+        menu = samples_between(g.audio_file, start + RATE * 2, menu_end)  # after the 250 ms fade-in
+        rms, peak = h.rms_and_peak(menu)
+        silent_seconds = sum(1 for i in range(0, len(menu) - RATE, RATE)
+                             if h.rms_and_peak(menu[i:i + RATE])[1] < 50)
+        check(rms > 100 and peak > 500, "the menu is silent: RMS %.1f, peak %d over %d s" % (rms, peak, len(menu) // RATE))
+        check(silent_seconds <= 3, "the menu music stops: %d silent seconds of %d" % (silent_seconds, len(menu) // RATE))
+
+        menus.start_match(g, players=2)
+        time.sleep(1.5)
+        before = recorded_bytes(g)
+        time.sleep(1.5)
+        # Player 1's ball, 16 units to the left of player 2's, rolls into it.
+        press = recorded_bytes(g)
+        g.key_down("Right")
+        time.sleep(1.5)
+        g.key_up("Right")
+        wait_for(lambda: recorded_bytes(g) - press >= 3 * RATE * 2, 30, "3 s of match audio", interval=0.2)
+        g.screenshot("after-collision")
+        _, music_peak = h.rms_and_peak(samples_between(g.audio_file, before, press))
+        _, hit_peak = h.rms_and_peak(samples_between(g.audio_file, press, press + 3 * RATE * 2))
+        check(hit_peak > 2 * music_peak + 500,
+              "no collision sound: peak %d after the push, %d with music alone" % (hit_peak, music_peak))
+
+
 # ---- missing and damaged assets -------------------------------------------
 
 TABLE_TEXTURES = ["resources/diamond_plate.jpg", "resources/ball4.jpg", "resources/stage1.bmp",
@@ -466,6 +516,7 @@ SCENARIOS = {
     "front_end_to_match": front_end_to_match,
     "split_screen_and_views": split_screen_and_views,
     "whole_match": whole_match,
+    "sound": sound,
     "diagnostics": diagnostics,
     "missing_textures": missing_textures,
     "damaged_textures": damaged_textures,
