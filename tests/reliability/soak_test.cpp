@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "effects/missile_particle_effects.h"
 #include "levels/level_list.h"
 #include "random_match.h"
 
@@ -90,9 +91,12 @@ std::string brokenRule(Arena& arena, const std::vector<int>& livesBefore) {
         why << arena.effects.size() << " particle effects alive";
         return why.str();
     }
-    // One trail per missile, plus those of missiles gone in this step.
-    if (arena.missileTrails.size() > missiles + arena.players.size()) {
-        why << arena.missileTrails.size() << " missile trails for " << missiles << " missiles";
+    // One trail per missile; a trail whose missile is gone may outlive it by
+    // one step only (checked in soakMatch).
+    size_t live = 0;
+    for (const auto& t : arena.missileTrails) live += t->missileGone ? 0 : 1;
+    if (live > missiles) {
+        why << live << " live missile trails for " << missiles << " missiles";
         return why.str();
     }
     return "";
@@ -136,6 +140,10 @@ SoakResult soakMatch(const std::string& levelFile, int players, unsigned seed) {
         std::vector<const Powerup*> waiting;
         for (const auto& pu : arena.powerups)
             if (pu->owner == nullptr) waiting.push_back(pu.get());
+        std::vector<const MissileParticleEffects*> goneTrails;
+        for (const auto& t : arena.missileTrails)
+            if (t->missileGone) goneTrails.push_back(t.get());
+        const bool runningBefore = !arena.matchOver;
         const int flyingBefore = flyingMissiles(arena);
         for (const Input& in : inputs) apply(arena, in);
         r.fired += std::max(0, flyingMissiles(arena) - flyingBefore);
@@ -146,6 +154,12 @@ SoakResult soakMatch(const std::string& levelFile, int players, unsigned seed) {
         r.simulated += frameTime;
 
         r.fault = brokenRule(arena, lives);
+        if (r.fault.empty() && runningBefore) {
+            // A new trail may reuse a freed one's address, but it is not gone.
+            for (const auto& t : arena.missileTrails)
+                if (t->missileGone && std::find(goneTrails.begin(), goneTrails.end(), t.get()) != goneTrails.end())
+                    r.fault = "a missile trail outlived its missile by more than a step";
+        }
         if (!r.fault.empty()) {
             r.fault += " at step " + std::to_string(r.steps) + " (" + std::to_string(r.simulated) + " s)";
             return r;
