@@ -86,15 +86,17 @@ def wait_for_menu(game, timeout=90):
              timeout, "the main menu to be drawn", interval=0.5)
 
 
-def wait_for_match(game, timeout=60):
-    """Waits for the frame-rate caption that the match shows once a second."""
+def wait_for_match(game, timeout=60, min_fps=1):
+    """Waits for the frame-rate caption that the match shows once a second.
+    On a starved machine every step may exceed 0.1 s and be dropped, so runs
+    that only need the match to be reached pass min_fps=0."""
     def fps():
         m = FPS_CAPTION.match(game.caption() or "")
-        return m and int(m.group(1)) > 0 and m
+        return m and int(m.group(1)) >= min_fps and m
     return int(wait_for(fps, timeout, 'the caption "N FPS" with N > 0', interval=0.3).group(1))
 
 
-def start_match(game, players=2, skins=(6, 7, 0, 1), level=0):
+def start_match(game, players=2, skins=(6, 7, 0, 1), level=0, min_fps=1):
     """From the main menu: "New Game", the player count, one skin per player, a level."""
     click_until_heading_changes(game, *text_button_centre(0), 'the players screen after "New Game"')
     click_until_heading_changes(game, *text_button_centre(players - 2),
@@ -103,4 +105,4 @@ def start_match(game, players=2, skins=(6, 7, 0, 1), level=0):
         click_until_heading_changes(game, *skin_button_centre(skins[p]),
                                     "the next screen after player %d's skin" % (p + 1))
     game.click(*text_button_centre(level))
-    return wait_for_match(game)
+    return wait_for_match(game, min_fps=min_fps)

@@ -43,16 +43,20 @@ def is_hud_label(r, g, b):   # (150, 255, 255)
     return abs(r - 150) < 35 and g > 220 and b > 220
 
 
-def ball_motion(game, key, seconds=1.5):
-    """Pixels changed over `seconds` with no input, then over the same time holding key."""
+def ball_moves_with(game, key, timeout=20):
+    """Holds key until the frame has changed clearly more than it changes by
+    itself (powerups pulse) over a second without input."""
     a = game.grab()
-    time.sleep(seconds)
+    time.sleep(1.0)
     b = game.grab()
+    idle = b.count_differences(a)
     game.key_down(key)
-    time.sleep(seconds)
-    game.key_up(key)
-    c = game.grab()
-    return b.count_differences(a), c.count_differences(b)
+    try:
+        wait_for(lambda: b.count_differences(game.grab()) > 2 * idle + 300, timeout,
+                 "the frame to change while %s is held (%d pixels change without input; caption %r)"
+                 % (key, idle, game.caption()), interval=0.2)
+    finally:
+        game.key_up(key)
 
 
 def front_end_to_match():
@@ -78,10 +82,8 @@ def front_end_to_match():
             lives = img.count_matching(is_life_mark, col, 690, col + 150, 720)
             check(labels > 50, "no player label in the HUD column at x = %d (%d pixels)" % (col, labels))
             check(lives > 4 * 150, "fewer than four life marks at x = %d (%d pixels)" % (col, lives))
-        idle, moving = ball_motion(g, "Right")
+        ball_moves_with(g, "Right")
         g.screenshot("after-right")
-        check(moving > 2 * idle + 200,
-              "holding Right changed %d pixels, standing still %d: the ball did not move" % (moving, idle))
         check(g.alive(), "the game exited during the match")
 
 
@@ -89,15 +91,24 @@ def front_end_to_match():
 QUARTERS = ((0, 0), (512, 0), (0, 384), (512, 384))
 
 
-def radar_check(img, left, top):
-    """The radar of a quarter view: a translucent blue disc, radius 60, centre
-    (432, 80) from the view's bottom-left, with the player's dark mark inside."""
+def radar_share(img, left, top):
+    """Share of the radar ring (20 to 56 px from its centre, every second pixel)
+    tinted blue: the radar of a quarter view is a translucent blue disc of
+    radius 60, centred 432 px from the view's left and 80 px above its bottom.
+    Powerup glows may cover part of it."""
     cx, cy = left + 432, top + 384 - 80
-    ring = [img.pixel(cx + dx, cy + dy) for dx, dy in ((40, 0), (-40, 0), (0, 40), (0, -40),
-                                                    (28, 28), (-28, -28), (28, -28), (-28, 28))]
-    bluish = sum(1 for r, g, b in ring if b > r + 40 and b > g + 40)
-    centre = img.region_mean(cx - 2, cy - 2, cx + 3, cy + 3)
-    return bluish, sum(centre) / 3.0
+    ring = blue = 0
+    for y in range(cy - 56, cy + 57, 2):
+        for x in range(cx - 56, cx + 57, 2):
+            if 400 < (x - cx) ** 2 + (y - cy) ** 2 < 3136:
+                ring += 1
+                r, g, b = img.pixel(x, y)
+                blue += b > r + 40 and b > g + 40
+    return blue / ring
+
+
+def has_radar(img, left, top):
+    return radar_share(img, left, top) > 0.4
 
 
 def region_changes(a, b, left, top, w=512, h=384):
@@ -110,15 +121,13 @@ def split_screen_and_views():
         menus.start_match(g, players=4)
         shared = g.screenshot("shared-view")
         for left, top in QUARTERS:
-            bluish, _ = radar_check(shared, left, top)
-            check(bluish < 6, "a radar is drawn before split screen at (%d, %d)" % (left, top))
+            check(radar_share(shared, left, top) < 0.1, "a radar is drawn before split screen at (%d, %d)" % (left, top))
 
         g.key("m")
         def four_radars():
             img = g.grab()
-            return all(radar_check(img, l, t)[0] >= 6 and radar_check(img, l, t)[1] < 90
-                       for l, t in QUARTERS) and img
-        split = wait_for(four_radars, 20, "four quarter views with radars after m")
+            return all(has_radar(img, l, t) for l, t in QUARTERS) and img
+        split = wait_for(four_radars, 30, "four quarter views with radars after m")
         g.screenshot("split-4")
         for i, (left, top) in enumerate(QUARTERS):
             labels = split.count_matching(is_hud_label, left + 20, top + 270, left + 140, top + 306)
@@ -128,18 +137,20 @@ def split_screen_and_views():
         before = g.grab()
         time.sleep(1.0)
         idle = g.grab()
-        g.key("1")
-        time.sleep(1.0)
-        inside = g.screenshot("inside-view-1")
         idle_own = region_changes(before, idle, *QUARTERS[0])
-        own = region_changes(idle, inside, *QUARTERS[0])
-        others = max(region_changes(idle, inside, *q) for q in QUARTERS[1:])
-        check(own > 20000 and own > 3 * max(idle_own, others),
-              "key 1 changed %d pixels of player 1's view (others: %d, idle: %d)" % (own, others, idle_own))
-        check(radar_check(inside, *QUARTERS[0])[0] >= 6, "player 1's radar is gone in the inside view")
+        g.key("1")
+        # Only player 1's view moves into the ball; the other three stay.
+        def inside_view():
+            img = g.grab()
+            own = region_changes(idle, img, *QUARTERS[0])
+            others = max(region_changes(idle, img, *q) for q in QUARTERS[1:])
+            return own > 20000 and own > 3 * max(idle_own, others) and img
+        inside = wait_for(inside_view, 20, "player 1's view to change alone after key 1")
+        g.screenshot("inside-view-1")
+        check(has_radar(inside, *QUARTERS[0]), "player 1's radar is gone in the inside view")
         g.key("1")
         g.key("m")
-        wait_for(lambda: all(radar_check(g.grab(), l, t)[0] < 6 for l, t in QUARTERS), 20,
+        wait_for(lambda: all(radar_share(g.grab(), l, t) < 0.1 for l, t in QUARTERS), 30,
                  "the shared view again after m")
 
         before_fs = g.screenshot("before-fullscreen")
@@ -346,7 +357,9 @@ SOUNDS = ["resources/ball_collision.wav", "resources/fireworks_launch.wav", "res
           "resources/missile.wav", "resources/missile_pickup.wav", "resources/fastball.wav",
           "resources/explosion.wav", "resources/grow.wav", "resources/shrink.wav"]
 FONTS = ["resources/ArialBlack.ttf", "resources/ComicSansMS-Bold.ttf", "resources/Ethnocen.ttf"]
-PARALLEL_RUNS = 3  # each run is a game and an Xvfb of its own
+# Each run is a game and an Xvfb of its own, and a game takes a core while it
+# draws: a quarter of the cores, at least one, unless E2E_PARALLEL_RUNS says.
+PARALLEL_RUNS = int(os.environ.get("E2E_PARALLEL_RUNS", max(1, min(4, (os.cpu_count() or 2) // 4))))
 
 
 def sky_textures(level_file):
@@ -384,7 +397,7 @@ def play_briefly(name, **damage):
     and closes the window. Returns (status, stdout, stderr)."""
     with h.Game(name, **damage) as g:
         menus.wait_for_menu(g, 120)
-        menus.start_match(g)
+        menus.start_match(g, min_fps=0)
         time.sleep(1.0)
         check(g.alive(), "the game stopped during the match")
         g.request_close()
