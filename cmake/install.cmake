@@ -1,0 +1,57 @@
+# cmake --install: the game into libexec, its data under share/rondavex, the
+# `rondavex` launcher and the level checker in bin, the desktop entry, the
+# icons and the AppStream metainfo.
+#
+#   <prefix>/bin/rondavex                      launcher (starts the game in its data directory)
+#   <prefix>/bin/rondavex-levelcheck           level checker
+#   <prefix>/libexec/rondavex/rondavex         the game
+#   <prefix>/share/rondavex/{resources,shaders,levels}
+#   <prefix>/share/applications/io.github.rondavex.Rondavex.desktop
+#   <prefix>/share/metainfo/io.github.rondavex.Rondavex.metainfo.xml
+#   <prefix>/share/icons/hicolor/<N>x<N>/apps/rondavex.png
+include(GNUInstallDirs)
+
+# One reverse-DNS id for the desktop entry and the metainfo.
+set(RONDAVEX_APP_ID io.github.rondavex.Rondavex)
+set(RONDAVEX_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/rondavex)
+set(RONDAVEX_GAME_DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rondavex)
+set(RONDAVEX_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR}/../packaging)
+get_filename_component(RONDAVEX_PACKAGING_DIR ${RONDAVEX_PACKAGING_DIR} ABSOLUTE)
+# The run directory: where the build puts the game, its generated resources
+# and the icons. Set by the top-level list; the same as the build tree.
+if(NOT DEFINED RUN_DIR)
+  set(RUN_DIR ${CMAKE_BINARY_DIR})
+endif()
+
+# Targets may be defined after this file is included, so install(TARGETS) is
+# deferred to the end of the top-level directory.
+function(rondavex_install_targets)
+  install(TARGETS rondavex RUNTIME DESTINATION ${RONDAVEX_GAME_DESTINATION})
+  if(TARGET rondavex-levelcheck)
+    install(TARGETS rondavex-levelcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL rondavex_install_targets)
+
+# Data, read by the game relative to its working directory. Only the kinds
+# of file the game opens, so nothing a test left in the run directory ships.
+install(DIRECTORY ${RUN_DIR}/resources/ DESTINATION ${RONDAVEX_DATA_DESTINATION}/resources
+        FILES_MATCHING PATTERN "*.jpg" PATTERN "*.png" PATTERN "*.bmp" PATTERN "*.wav" PATTERN "*.mid"
+        PATTERN "*.ttf" PATTERN "FONTS.txt")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/shaders/ DESTINATION ${RONDAVEX_DATA_DESTINATION}/shaders)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/levels/ DESTINATION ${RONDAVEX_DATA_DESTINATION}/levels)
+
+# The launcher is written at install time for the prefix installed into.
+install(CODE "
+  set(RONDAVEX_LAUNCHER_TEMPLATE \"${RONDAVEX_PACKAGING_DIR}/rondavex.in\")
+  set(RONDAVEX_LAUNCHER_WORKDIR \"${CMAKE_BINARY_DIR}/packaging\")
+  set(RONDAVEX_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(RONDAVEX_DATADIR \"${RONDAVEX_DATA_DESTINATION}\")
+  set(RONDAVEX_GAMEDIR \"${RONDAVEX_GAME_DESTINATION}\")")
+install(SCRIPT ${RONDAVEX_PACKAGING_DIR}/install_launcher.cmake)
+
+# Desktop integration.
+install(FILES ${RONDAVEX_PACKAGING_DIR}/${RONDAVEX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${RONDAVEX_PACKAGING_DIR}/${RONDAVEX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${RUN_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
+        FILES_MATCHING PATTERN "rondavex.png")
