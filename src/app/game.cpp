@@ -266,7 +266,7 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             break;
         }
         case SDL_QUIT:
-            SDL_Quit();
+            shutdownSdl();
             std::exit(1);
         default:
             break;

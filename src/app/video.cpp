@@ -27,8 +27,17 @@ void swapWindowBuffers() {
     if (window) SDL_GL_SwapWindow(window);
 }
 
+void shutdownSdl() {
+    if (SDL_GLContext current = SDL_GL_GetCurrentContext()) {
+        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+        SDL_GL_DeleteContext(current);
+        if (current == context) context = nullptr;
+    }
+    SDL_Quit();
+}
+
 void Game::initVideo() {
-    std::atexit(SDL_Quit);
+    std::atexit(shutdownSdl);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("Unable to initialize: %s\n", SDL_GetError());
         // A failed start is a failure: status 1, not 0.

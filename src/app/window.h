@@ -11,3 +11,8 @@ void setWindowCaption(const char* caption);
 
 // Presents the back buffer.
 void swapWindowBuffers();
+
+// Shuts SDL down, releasing the current GL context first: closing the X
+// display while a software-rendering context is still current can deadlock
+// inside the driver. Safe to call more than once.
+void shutdownSdl();

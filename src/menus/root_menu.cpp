@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/window.h"
 #include "menus/instructions_menu.h"
 #include "menus/num_players_menu.h"
 
@@ -23,7 +24,7 @@ NextMenu RootMenu::onButton(int32_t index) {
         case 1:
             return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
         case 2:
-            SDL_Quit();
+            shutdownSdl();
             std::exit(0);
         default:
             return NextMenu::stayHere();
