@@ -70,13 +70,74 @@ void SkyBox::buildList() {
     glEndList();
 }
 
+namespace {
+
+GLint uniformValue(GLint program, int32_t location) {
+    GLint value = -1;
+    if (location != -1) glGetUniformivARB(static_cast<GLhandleARB>(program), location, &value);
+    return value;
+}
+
+// Whether the bound program, with lighting off, would show exactly the
+// texture on unit 0 at the interpolated coordinates: then the fixed-function
+// pipeline with GL_REPLACE gives the same pixels at a small part of the
+// per-pixel cost (the sky covers every pixel of every view).
+bool plainTextureWouldShow(GLint program) {
+    if (program == 0) return false;
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    if (unit != GL_TEXTURE0) return false;
+    if (uniformValue(program, uniforms::shouldTexture) != 1) return false;
+    if (uniformValue(program, uniforms::shouldModulate) != 0) return false;
+    if (uniforms::shouldParticle != -1 && uniformValue(program, uniforms::shouldParticle) != 0) return false;
+    if (uniforms::tex0 != -1 && uniformValue(program, uniforms::tex0) != 0) return false;
+    if (glIsEnabled(GL_FOG) || glIsEnabled(GL_TEXTURE_GEN_S) || glIsEnabled(GL_TEXTURE_GEN_T)) return false;
+    return true;
+}
+
+// Draws `list` through fixed-function texturing on unit 0 alone and puts
+// back the program, the texture environment and the other unit's switch.
+void drawWithFixedFunction(GLuint list, GLint program) {
+    glActiveTexture(GL_TEXTURE1);
+    const GLboolean unit1 = glIsEnabled(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    const GLboolean unit0 = glIsEnabled(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_2D);
+    GLint envMode = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glUseProgramObjectARB(0);
+
+    glCallList(list);
+
+    glUseProgramObjectARB(static_cast<GLhandleARB>(program));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
+    if (!unit0) glDisable(GL_TEXTURE_2D);
+    if (unit1) {
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+}  // namespace
+
 void SkyBox::draw() {
     glDisable(GL_LIGHTING);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     setUniformInt(uniforms::lighting, 0);
     glPushMatrix();
-    if (displayList != -1) glCallList(static_cast<GLuint>(displayList));
+    if (displayList != -1) {
+        GLint program = 0;
+        if (glslAvailable()) glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        if (plainTextureWouldShow(program)) {
+            drawWithFixedFunction(static_cast<GLuint>(displayList), program);
+        } else {
+            glCallList(static_cast<GLuint>(displayList));
+        }
+    }
     glPopMatrix();
     glEnable(GL_LIGHTING);
     glDepthMask(GL_TRUE);

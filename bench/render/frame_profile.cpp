@@ -1,0 +1,192 @@
+// Where a frame's time goes: the pieces of a match frame drawn one by one in
+// the order and GL state of the real frame, each finished with glFinish and
+// timed, so the rasteriser's share of each piece shows. A diagnostic: the
+// frame is not identical to the game's (the pieces are serialised), only
+// its cost is split up.
+#include "frame_profile.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/game.h"
+#include "app/shader.h"
+#include "app/window.h"
+#include "arena/arena.h"
+#include "arena/physics_world.h"
+#include "arena/player.h"
+#include "bodies/sphere.h"
+#include "effects/missile_particle_effects.h"
+#include "effects/particle_effects.h"
+#include "powerups/powerup.h"
+#include "scenario.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Piece { Clear, Sky, Surfaces, Balls, Powerups, Volumes, Darken, Effects, HudPiece, Swap, PieceCount };
+const char* const pieceNames[PieceCount] = {"clear", "sky", "surfaces", "balls", "powerups",
+                                            "shadow volumes", "darkening", "effects", "hud", "swap"};
+
+struct Timer {
+    double totals[PieceCount] = {};
+    Clock::time_point last;
+    void start() {
+        glFinish();
+        last = Clock::now();
+    }
+    void lap(Piece p) {
+        glFinish();
+        const Clock::time_point t = Clock::now();
+        totals[p] += std::chrono::duration<double>(t - last).count();
+        last = t;
+    }
+};
+
+void volumes(Arena& arena) {
+    for (auto& p : arena.players) p->ball->drawShadowVolume();
+    for (auto& powerup : arena.powerups) powerup->drawShadowVolume();
+}
+
+void drawView(Game& game, Arena& arena, int view, Timer& timer) {
+    const Vec3 light = arena.lightPosition();
+    const GLfloat where[4] = {static_cast<GLfloat>(light.x), static_cast<GLfloat>(light.y),
+                              static_cast<GLfloat>(light.z), 1.0f};
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_POSITION, where);
+    arena.skyBox.draw();
+    timer.lap(Sky);
+    if (arena.surfaceList) glCallList(arena.surfaceList.get());
+    timer.lap(Surfaces);
+    for (auto& p : arena.players) {
+        if (p->inPlay()) p->ball->draw(false);
+    }
+    timer.lap(Balls);
+    for (auto& powerup : arena.powerups) powerup->draw();
+    timer.lap(Powerups);
+
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, 100.0f);
+    setUniformInt(uniforms::lighting, 0);
+    setUniformInt(uniforms::shouldTexture, 0);
+    glCullFace(GL_FRONT);
+    glStencilFunc(GL_ALWAYS, 0, 255);
+    glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
+    volumes(arena);
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+    volumes(arena);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    timer.lap(Volumes);
+
+    glStencilFunc(GL_NOTEQUAL, 0, 255);
+    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 1, 1, 0, 0, 1);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(0, 1);
+    glVertex2i(1, 1);
+    glVertex2i(1, 0);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    setUniformInt(uniforms::lighting, 1);
+    setUniformInt(uniforms::shouldTexture, 1);
+    timer.lap(Darken);
+
+    setUniformInt(uniforms::lighting, 0);
+    setUniformInt(uniforms::shouldModulate, 1);
+    glDepthMask(GL_FALSE);
+    for (auto& effect : arena.effects) effect->draw();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    for (auto& trail : arena.missileTrails) trail->draw();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    setUniformInt(uniforms::lighting, 1);
+    setUniformInt(uniforms::shouldModulate, 0);
+    timer.lap(Effects);
+
+    if (view >= 0) {
+        game.hud.drawSplitView(view);
+    } else {
+        game.hud.drawFullWindow();
+    }
+    timer.lap(HudPiece);
+}
+
+}  // namespace
+
+void profileFrames(Game& game, int frames) {
+    Arena& arena = *theArena;
+    Timer timer;
+    for (int f = 0; f < frames; ++f) {
+        timer.start();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        timer.lap(Clear);
+        if (game.splitScreen) {
+            const int n = static_cast<int>(arena.players.size());
+            for (int i = 0; i < n; ++i) {
+                game.viewIndex = i;
+                int vp[4];
+                Game::splitViewport(i, n, vp);
+                glViewport(vp[0], vp[1], vp[2], vp[3]);
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                gluPerspective(90.0 + game.fovOffset, game.splitAspect(n), 1.0, 3000.0);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                Vec3 from, to;
+                bool missileView = false;
+                game.playerViewCamera(i, from, to, missileView);
+                gluLookAt(from.x, from.y, from.z, to.x, to.y, to.z, 0.0, 1.0, 0.0);
+                drawView(game, arena, i, timer);
+            }
+        } else {
+            game.viewIndex = -1;
+            glViewport(0, 0, 1024, 768);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(90.0 + game.fovOffset, game.aspectFactor * 4.0 / 3.0, 1.0, 3000.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(game.eye.x, game.eye.y, game.eye.z, game.target.x, game.target.y, game.target.z, 0.0, 1.0,
+                      0.0);
+            drawView(game, arena, -1, timer);
+        }
+        swapWindowBuffers();
+        timer.lap(Swap);
+    }
+    double sum = 0.0;
+    for (double t : timer.totals) sum += t;
+    std::printf("profile: %d frames, %.2f ms a frame when serialised\n", frames, sum * 1000.0 / frames);
+    for (int p = 0; p < PieceCount; ++p) {
+        std::printf("  %-15s %7.2f ms  %5.1f%%\n", pieceNames[p], timer.totals[p] * 1000.0 / frames,
+                    100.0 * timer.totals[p] / sum);
+    }
+}

@@ -1,0 +1,158 @@
+// Frame rate of the real renderer: builds the Game as the entry function
+// does, puts it into one scenario, warms up, then times every drawn frame
+// over the measuring window and prints the median rate and the tail.
+//
+//   bench_render <scenario> [seconds=10] [warm-up seconds=3]
+//   bench_render startup     time from process start to the first menu frame
+//   bench_render profile <scenario>   the cost of each piece of a match frame
+//   bench_render verify      pixel checks of the drawing shortcuts (exit 1 on a difference)
+//
+// Start-up is counted from RONDAVEX_LAUNCH_NS (CLOCK_REALTIME nanoseconds
+// taken by the launching script just before exec) when set, otherwise from
+// the process start time the kernel records (10 ms resolution).
+#include <GL/glew.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/window.h"
+#include "arena/arena.h"
+#include "powerups/powerup.h"
+#include "frame_profile.h"
+#include "frame_stats.h"
+#include "pixel_checks.h"
+#include "scenario.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nowRealtimeSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Wall-clock seconds at which this process started.
+double processStartSeconds() {
+    if (const char* launch = std::getenv("RONDAVEX_LAUNCH_NS")) return std::strtod(launch, nullptr) * 1e-9;
+    // Field 22 of /proc/self/stat: start time in clock ticks after boot.
+    std::ifstream stat("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = all.rfind(')');
+    std::istringstream fields(all.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    const double ticks = std::strtod(field.c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double sinceBoot = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
+    return nowRealtimeSeconds() - (sinceBoot - ticks);
+}
+
+int measureStartup() {
+    const double start = processStartSeconds();
+    Game game;
+    game.init();
+    game.menuStep();  // draws and presents the first menu frame
+    glFinish();
+    const double ms = (nowRealtimeSeconds() - start) * 1000.0;
+    std::printf("startup_ms=%.1f\n", ms);
+    return 0;
+}
+
+void leaveOut(const std::string& what) {
+    if (what.find("powerups") != std::string::npos) theArena->powerups.clear();
+    if (what.find("sky") != std::string::npos) theArena->skyBox.displayList = -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_render menus|shared2|split4|tilt|fireworks [seconds] [warm-up] | startup\n");
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "startup") return measureStartup();
+    if (name == "verify") {
+        Game game;
+        game.init();
+        const int failures = verifySkyShortcut(game);
+        std::fflush(stdout);
+        std::_Exit(failures == 0 ? 0 : 1);
+    }
+    const bool profile = name == "profile";
+    if (profile) {
+        if (argc < 3) return 2;
+        name = argv[2];
+        ++argv;
+        --argc;
+    }
+
+    Scenario scenario;
+    if (!scenarioByName(name, scenario)) {
+        std::fprintf(stderr, "bench_render: unknown scenario \"%s\"\n", name.c_str());
+        return 2;
+    }
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const double warmUp = argc > 3 ? std::atof(argv[3]) : 3.0;
+
+    Game game;
+    game.init();
+    std::string error;
+    if (!setUpScenario(game, scenario, error)) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Diagnostic A/B runs: BENCH_WITHOUT=powerups,sky leaves those out of every frame.
+    if (const char* without = std::getenv("BENCH_WITHOUT")) leaveOut(without);
+
+    const Clock::time_point warmEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUp));
+    while (Clock::now() < warmEnd) stepScenario(game, scenario);
+
+    if (profile) {
+        profileFrames(game, 40);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    std::vector<double> frames;  // seconds between successive presented frames
+    frames.reserve(static_cast<size_t>(seconds * 2000.0) + 16);
+    const Clock::time_point begin = Clock::now();
+    const Clock::time_point end = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    Clock::time_point last = begin;
+    int dropped = 0;
+    while (last < end) {
+        const bool drawn = stepScenario(game, scenario);
+        const Clock::time_point t = Clock::now();
+        if (!drawn) {
+            ++dropped;
+            continue;
+        }
+        frames.push_back(std::chrono::duration<double>(t - last).count());
+        last = t;
+    }
+    const char* caption = gameWindow() ? SDL_GetWindowTitle(gameWindow()) : "";
+    const FrameStats s = frameStats(frames);
+    std::printf(
+        "%-9s frames=%zu median_fps=%.1f mean_fps=%.1f p95_ms=%.2f p99_ms=%.2f max_ms=%.2f max/median=%.2f "
+        "dropped_steps=%d caption=\"%s\"\n",
+        scenarioName(scenario), frames.size(), s.medianFps, s.meanFps, s.p95 * 1000.0, s.p99 * 1000.0,
+        s.max * 1000.0, s.max / s.median, dropped, caption ? caption : "");
+    std::fflush(stdout);
+    // The game ends by exit, never by destroying its Game: so does the bench.
+    std::_Exit(0);
+}

@@ -1,0 +1,92 @@
+#include "pixel_checks.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/shader.h"
+#include "arena/arena.h"
+#include "levels/level_data.h"
+#include "levels/level_list.h"
+
+namespace {
+
+std::vector<unsigned char> readBack() {
+    std::vector<unsigned char> pixels(1024 * 768 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void camera(double yaw, double pitch) {
+    glViewport(0, 0, 1024, 768);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 4.0 / 3.0, 1.0, 3000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 10.0, 0.0, 100.0 * std::cos(yaw), 10.0 + 100.0 * std::sin(pitch), 100.0 * std::sin(yaw), 0.0,
+              1.0, 0.0);
+}
+
+// The sky as it was always drawn: the list under the bound program.
+void drawThroughProgram(SkyBox& sky) {
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    setUniformInt(uniforms::lighting, 0);
+    glCallList(static_cast<GLuint>(sky.displayList));
+    glEnable(GL_LIGHTING);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    setUniformInt(uniforms::lighting, 1);
+}
+
+}  // namespace
+
+int verifySkyShortcut(Game& game) {
+    (void)game;
+    std::vector<std::string> files = {"levels/menu_background.txt"};
+    std::vector<LevelListEntry> entries;
+    loadLevelList("levels/levels.txt", entries);
+    for (const LevelListEntry& e : entries) files.push_back(e.file);
+
+    const double views[][2] = {{0.0, 0.0}, {1.1, 0.4}, {2.5, -0.6}, {4.0, 1.2}, {5.5, -1.3}};
+    int failures = 0;
+    for (const std::string& file : files) {
+        auto level = std::make_unique<LevelData>();
+        level->load(file);
+        theArena->reset();
+        theArena->loadLevel(*level);
+        for (const auto& v : views) {
+            camera(v[0], v[1]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            drawThroughProgram(theArena->skyBox);
+            const std::vector<unsigned char> plain = readBack();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            theArena->skyBox.draw();
+            const std::vector<unsigned char> fast = readBack();
+            size_t differing = 0;
+            int largest = 0;  // of a colour channel, 0..255
+            for (size_t i = 0; i < plain.size(); i += 4) {
+                if (std::memcmp(&plain[i], &fast[i], 3) == 0) continue;
+                ++differing;
+                for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(plain[i + c] - fast[i + c]));
+            }
+            std::printf("sky check %-28s yaw %.1f pitch %+.1f: %zu of %d pixels differ, by at most %d\n",
+                        file.c_str(), v[0], v[1], differing, 1024 * 768, largest);
+            if (differing != 0) ++failures;
+        }
+    }
+    return failures;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Pixel-for-pixel checks that the drawing shortcuts taken for speed show
+// exactly what the plain drawing shows (bench_render verify).
+
+class Game;
+
+// Renders each shipped level's sky from several directions both ways and
+// compares the read-back pixels; prints each case and returns the number of
+// cases that differ.
+int verifySkyShortcut(Game& game);
