@@ -1,0 +1,311 @@
+"""Checks of the installed game: cmake --install into a temporary prefix, then
+the installed files, the launcher and the level checker, used as a player or a
+level author would use them.
+
+Usage: install_test.py <case>...   (RONDAVEX_BUILD_DIR: the build directory,
+RONDAVEX_SOURCE_DIR: the source tree). Every installed tree stays under
+<build>/install-runs/<case>/ for diagnosis.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+BUILD_DIR = os.environ["RONDAVEX_BUILD_DIR"]
+SOURCE_DIR = os.environ["RONDAVEX_SOURCE_DIR"]
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+
+import harness as h  # noqa: E402  (the end-to-end harness: private Xvfb, window grabs)
+import menus  # noqa: E402
+
+APP_ID = "io.github.rondavex.Rondavex"
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+SHIPPED_LEVELS = ("crossroads", "terraces", "dusk_bridges", "cloud_ring", "aurora_spire")
+check = h.check
+
+
+def run_dir(case):
+    path = os.path.join(BUILD_DIR, "install-runs", case)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def install(case):
+    """Installs the build into <run dir>/prefix; returns (run dir, prefix)."""
+    base = run_dir(case)
+    prefix = os.path.join(base, "prefix")
+    result = subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", prefix],
+                            capture_output=True, text=True)
+    check(result.returncode == 0, "cmake --install failed:\n" + result.stdout + result.stderr)
+    return base, prefix
+
+
+def run(args, cwd, env=None, timeout=60):
+    full_env = dict(os.environ)
+    full_env.pop("DISPLAY", None)  # the checker must not need a display
+    full_env.update(env or {})
+    return subprocess.run(args, cwd=cwd, env=full_env, capture_output=True, text=True, timeout=timeout)
+
+
+def expect_output(result, stdout, stderr, status):
+    check((result.stdout, result.stderr, result.returncode) == (stdout, stderr, status),
+          "expected status %d with\n--- stdout ---\n%s--- stderr ---\n%s\nbut got status %d with\n"
+          "--- stdout ---\n%s--- stderr ---\n%s" % (status, stdout, stderr, result.returncode,
+                                                    result.stdout, result.stderr))
+
+
+# ---- installed files --------------------------------------------------------
+
+def layout_and_validators():
+    _, prefix = install("layout_and_validators")
+    expected = [
+        "bin/rondavex", "bin/rondavex-levelcheck", "libexec/rondavex/rondavex",
+        "share/rondavex/shaders/main.vert", "share/rondavex/shaders/main.frag",
+        "share/rondavex/levels/levels.txt", "share/rondavex/levels/menu_background.txt",
+        "share/rondavex/resources/FONTS.txt", "share/rondavex/resources/Ethnocen.ttf",
+        "share/rondavex/resources/space2.jpg", "share/rondavex/resources/cool.mid",
+        "share/rondavex/resources/ball_collision.wav",
+        "share/applications/%s.desktop" % APP_ID, "share/metainfo/%s.metainfo.xml" % APP_ID,
+    ]
+    expected += ["share/rondavex/levels/%s.txt" % name for name in SHIPPED_LEVELS]
+    expected += ["share/icons/hicolor/%dx%d/apps/rondavex.png" % (n, n) for n in ICON_SIZES]
+    missing = [rel for rel in expected if not os.path.isfile(os.path.join(prefix, rel))]
+    check(not missing, "not installed: %s" % ", ".join(missing))
+    for rel in ("bin/rondavex", "bin/rondavex-levelcheck", "libexec/rondavex/rondavex"):
+        check(os.access(os.path.join(prefix, rel), os.X_OK), rel + " is not executable")
+    # Every data file the run directory holds for the game is installed.
+    for sub in ("resources", "shaders", "levels"):
+        built = {f for f in os.listdir(os.path.join(BUILD_DIR, sub))
+                 if not f.endswith((".ppm", ".log")) and os.path.isfile(os.path.join(BUILD_DIR, sub, f))}
+        installed = set(os.listdir(os.path.join(prefix, "share/rondavex", sub)))
+        check(built <= installed, "%s/ lacks %s" % (sub, sorted(built - installed)))
+    # Only the two commands are on PATH; the game itself is not.
+    check(sorted(os.listdir(os.path.join(prefix, "bin"))) == ["rondavex", "rondavex-levelcheck"],
+          "bin/ holds %s" % sorted(os.listdir(os.path.join(prefix, "bin"))))
+    # The icons are PNGs of the size their folder names.
+    for n in ICON_SIZES:
+        with open(os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/rondavex.png" % (n, n)), "rb") as f:
+            head = f.read(24)
+        check(head[:8] == b"\x89PNG\r\n\x1a\n", "icon %d is not a PNG" % n)
+        size = (int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big"))
+        check(size == (n, n), "icon %dx%d is %dx%d" % (n, n, size[0], size[1]))
+
+    desktop = os.path.join(prefix, "share/applications/%s.desktop" % APP_ID)
+    metainfo = os.path.join(prefix, "share/metainfo/%s.metainfo.xml" % APP_ID)
+    for args in (["desktop-file-validate", desktop], ["appstreamcli", "validate", "--no-net", metainfo]):
+        result = subprocess.run(args, capture_output=True, text=True)
+        check(result.returncode == 0, "%s failed:\n%s%s" % (args[0], result.stdout, result.stderr))
+        check("W:" not in result.stdout and "E:" not in result.stdout,
+              "%s warns:\n%s" % (args[0], result.stdout))
+    with open(desktop) as f:
+        entry = f.read()
+    check("\nExec=rondavex\n" in entry and "\nIcon=rondavex\n" in entry,
+          "the desktop entry does not start the launcher with the installed icon:\n" + entry)
+    with open(metainfo) as f:
+        info = f.read()
+    check("<id>%s</id>" % APP_ID in info and
+          '<launchable type="desktop-id">%s.desktop</launchable>' % APP_ID in info,
+          "the metainfo id or launchable does not match the desktop file name")
+
+
+# ---- the launcher -----------------------------------------------------------
+
+class InstalledGame(h.Game):
+    """The harness's game, started through an installed launcher from a working
+    directory that holds no game data."""
+
+    def __init__(self, name, launcher, cwd):
+        self.name = name
+        self.run_dir = cwd
+        self.launcher = launcher
+        self.audio_file = None
+        self.extra_env = {}
+        self.xvfb = self.proc = self.disp = self.window_id = None
+        self.shots = 0
+
+    def start(self):
+        env = dict(os.environ, DISPLAY=self.display_name, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+        self.out_path = os.path.join(self.run_dir, "stdout.txt")
+        self.err_path = os.path.join(self.run_dir, "stderr.txt")
+        self.proc = subprocess.Popen([self.launcher], cwd=self.run_dir, env=env,
+                                     stdout=open(self.out_path, "wb"), stderr=open(self.err_path, "wb"))
+
+
+def launcher_reaches_menu():
+    base, prefix = install("launcher_reaches_menu")
+    # Moved after installing: the launcher finds its data from its own place.
+    moved = os.path.join(base, "moved")
+    shutil.move(prefix, moved)
+    elsewhere = os.path.join(base, "elsewhere")
+    os.makedirs(elsewhere)
+    with InstalledGame("launcher_reaches_menu", os.path.join(moved, "bin", "rondavex"), elsewhere) as g:
+        menus.wait_for_menu(g)
+        img = g.screenshot("main-menu")
+        check(img.count_matching(menus.is_title, *menus.TITLE_BAND) > 300, "no title on the menu")
+        # The launcher execs the game, so the window's process is the game,
+        # running in the installed data directory.
+        cwd = os.readlink("/proc/%d/cwd" % g.proc.pid)
+        check(cwd == os.path.realpath(os.path.join(moved, "share", "rondavex")),
+              "the game runs in %s" % cwd)
+        exe = os.readlink("/proc/%d/exe" % g.proc.pid)
+        check(exe == os.path.realpath(os.path.join(moved, "libexec", "rondavex", "rondavex")),
+              "the window belongs to %s" % exe)
+        check("Unable to" not in g.stderr() and "Warning" not in g.stderr(),
+              "the installed game misses data:\n" + g.stderr())
+
+
+def launcher_without_data():
+    base = os.path.join(BUILD_DIR, "install-runs", "launcher_without_data")
+    prefix = os.path.join(base, "prefix")
+    launcher = os.path.join(prefix, "bin", "rondavex")
+    datadir = os.path.join(os.path.realpath(prefix), "share", "rondavex")
+    # Cases: (what is removed, the launcher's message on stderr)
+    data_message = ("rondavex: the game data directory %s is missing or incomplete "
+                    "(it needs resources/, shaders/ and levels/); reinstall Rondavex\n" % datadir)
+    cases = (
+        ("share/rondavex/levels", data_message),
+        ("share/rondavex", data_message),
+        ("libexec/rondavex/rondavex", "rondavex: the game program %s is missing; reinstall Rondavex\n"
+         % os.path.join(os.path.realpath(prefix), "libexec", "rondavex", "rondavex")),
+    )
+    for removed, message in cases:
+        install("launcher_without_data")
+        path = os.path.join(prefix, removed)
+        shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+        expect_output(run([launcher], cwd=base), "", message, 1)
+
+
+# ---- the level checker ------------------------------------------------------
+
+def summary(checked, failed):
+    files = "file" if checked == 1 else "files"
+    if failed == 0:
+        return "rondavex-levelcheck: %d %s checked, all good.\n" % (checked, files)
+    return "rondavex-levelcheck: %d %s checked, %d failed.\n" % (checked, files, failed)
+
+
+def levelcheck_shipped_levels():
+    base, prefix = install("levelcheck_shipped_levels")
+    checker = os.path.join(prefix, "bin", "rondavex-levelcheck")
+    datadir = os.path.join(prefix, "share", "rondavex")
+    result = run([checker, "-C", datadir, "--all", "levels/levels.txt", "levels/menu_background.txt"], cwd=base)
+    # The list, its five levels and the menu background.
+    expect_output(result, 'Attempting to load level list from "levels/levels.txt"...\n' + summary(7, 0), "", 0)
+
+
+BROKEN_LEVEL = """SURFACES
+parallelogram
+-10 0 -10
+0 0 20
+20 0 0   # east edge
+0 0
+2 0
+2 2
+0 2
+||
+"""
+
+NO_SPAWN_LEVEL = """SURFACES
+triangle
+0 0 0
+0 0 10
+10 0 0
+0 0
+1 0
+0 1
+||
+"""
+
+
+def levelcheck_broken_files():
+    base, prefix = install("levelcheck_broken_files")
+    checker = os.path.join(prefix, "bin", "rondavex-levelcheck")
+    datadir = os.path.join(prefix, "share", "rondavex")
+    broken_level = os.path.join(base, "broken_level.txt")
+    no_spawns = os.path.join(base, "no_spawns.txt")
+    broken_list = os.path.join(base, "broken_list.txt")
+    with open(broken_level, "w") as f:
+        f.write(BROKEN_LEVEL)
+    with open(no_spawns, "w") as f:
+        f.write(NO_SPAWN_LEVEL)
+    # Two blank lines before the bad entry: the list counts only non-blank lines.
+    with open(broken_list, "w") as f:
+        f.write("Crossroads || levels/crossroads.txt\n\n\nNo Spawns || %s\nTerraces levels/terraces.txt\n"
+                "Cloud Ring || levels/cloud_ring.txt\n" % no_spawns)
+
+    # A bad vector: the level reader's report on stderr, as the game prints it.
+    expect_output(run([checker, "-C", datadir, broken_level], cwd=base),
+                  summary(1, 1),
+                  "Error while parsing level file %s: \n"
+                  "Line 5: Couldn't parse a 3d vector from line \"20 0 0   # east edge\". "
+                  "(May be missing an end-of-section marker, \"||\".)\n\n" % broken_level, 1)
+
+    # A list with a line lacking its delimiter: the list report on stdout; the
+    # two levels before it are still checked, and one lacks spawn points.
+    expect_output(run([checker, "-C", datadir, "--all", broken_list], cwd=base),
+                  "Attempting to load level list from \"%s\"...\n"
+                  "Error while parsing level list %s: \n"
+                  "Line 3: No delimiter found in level-list.\n"
+                  "Line 3: Error parsing the line \"Terraces levels/terraces.txt\"\n\n" % (broken_list, broken_list)
+                  + summary(3, 2),
+                  "%s: 0 spawn points, but a match needs 4.\n" % no_spawns, 1)
+
+    # The same files without -C, from the directory they are in; a missing
+    # file and a missing sky image.
+    with open(os.path.join(base, "missing_sky.txt"), "w") as f:
+        f.write("SKYBOX\nresources/nothere.jpg\n1 1\n||\n")
+    expect_output(run([checker, "missing.txt", "--list", "broken_list.txt", "missing_sky.txt"], cwd=base),
+                  "Attempting to load level list from \"broken_list.txt\"...\n"
+                  "Error while parsing level list broken_list.txt: \n"
+                  "Line 3: No delimiter found in level-list.\n"
+                  "Line 3: Error parsing the line \"Terraces levels/terraces.txt\"\n\n" + summary(3, 3),
+                  "Error while parsing level file missing.txt: \nUnable to open file missing.txt\n\n"
+                  "Warning: Unable to load texture from file \"resources/nothere.jpg\"\n"
+                  "missing_sky.txt: 1 sky image could not be loaded.\n", 1)
+
+
+def levelcheck_usage():
+    base, prefix = install("levelcheck_usage")
+    checker = os.path.join(prefix, "bin", "rondavex-levelcheck")
+    # Cases: (arguments, first line of stderr); each ends with status 2.
+    cases = (
+        ([], "rondavex-levelcheck: nothing to check"),
+        (["--all"], "rondavex-levelcheck: --all needs a value"),
+        (["--bogus", "x.txt"], "rondavex-levelcheck: unknown option --bogus"),
+        (["-C", os.path.join(base, "absent"), "x.txt"], "rondavex-levelcheck: cannot change to %s: "
+         "No such file or directory" % os.path.join(base, "absent")),
+    )
+    for args, first_line in cases:
+        result = run([checker] + args, cwd=base)
+        check(result.returncode == 2 and result.stderr.split("\n")[0] == first_line and result.stdout == "",
+              "%s: status %d, stderr %r" % (args, result.returncode, result.stderr))
+    result = run([checker, "--help"], cwd=base)
+    check(result.returncode == 0 and result.stdout.startswith("Usage: rondavex-levelcheck"), "--help: %r" % (result,))
+
+
+def docs_example_level():
+    base = run_dir("docs_example_level")
+    example = os.path.join(SOURCE_DIR, "docs", "example-level.txt")
+    level_list = os.path.join(base, "levels.txt")
+    with open(level_list, "w") as f:
+        f.write("Example || %s\n" % example)
+    # From the run directory, so the example's sky image resolves as in the
+    # game; --all also demands its four spawn points.
+    result = run([os.path.join(BUILD_DIR, "rondavex-levelcheck"), "--all", level_list], cwd=BUILD_DIR)
+    expect_output(result, 'Attempting to load level list from "%s"...\n' % level_list + summary(2, 0), "", 0)
+
+
+CASES = {
+    "layout_and_validators": layout_and_validators,
+    "launcher_reaches_menu": launcher_reaches_menu,
+    "launcher_without_data": launcher_without_data,
+    "levelcheck_shipped_levels": levelcheck_shipped_levels,
+    "levelcheck_broken_files": levelcheck_broken_files,
+    "levelcheck_usage": levelcheck_usage,
+    "docs_example_level": docs_example_level,
+}
+
+if __name__ == "__main__":
+    h.run(CASES)
