@@ -104,8 +104,9 @@ class Game:
     """One run of the binary in a private run directory on a private X server."""
 
     def __init__(self, name, remove=(), truncate=(), level_list_lines=(), extra_files=None,
-                 audio_file=None, env=None):
+                 audio_file=None, env=None, nice=0):
         self.name = name
+        self.nice = nice  # runs that need no frame rate give way to those that do
         self.run_dir = os.path.join(BUILD_DIR, "e2e-runs", name)
         shutil.rmtree(self.run_dir, ignore_errors=True)
         os.makedirs(self.run_dir)
@@ -188,8 +189,11 @@ class Game:
         env.update(self.extra_env)
         self.out_path = os.path.join(self.run_dir, "stdout.txt")
         self.err_path = os.path.join(self.run_dir, "stderr.txt")
+        command = ["./rondavex"]
+        if self.nice:
+            command = ["nice", "-n", str(self.nice)] + command
         self.proc = subprocess.Popen(
-            ["./rondavex"], cwd=self.run_dir, env=env,
+            command, cwd=self.run_dir, env=env,
             stdout=open(self.out_path, "wb"), stderr=open(self.err_path, "wb"))
 
     def stop(self):

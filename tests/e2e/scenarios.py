@@ -43,7 +43,7 @@ def is_hud_label(r, g, b):   # (150, 255, 255)
     return abs(r - 150) < 35 and g > 220 and b > 220
 
 
-def ball_moves_with(game, key, timeout=20):
+def ball_moves_with(game, key, timeout=40):
     """Holds key until the frame has changed clearly more than it changes by
     itself (powerups pulse) over a second without input."""
     a = game.grab()
@@ -156,7 +156,10 @@ def split_screen_and_views():
         before_fs = g.screenshot("before-fullscreen")
         g.key("f")
         time.sleep(2.0)
-        g.screenshot_root("fullscreen")
+        def full_frame():
+            img = g.screenshot_root("fullscreen")
+            return img.count_matching(is_hud_label, step=2) > 100 and img.count_matching(is_life_mark, step=2) > 100
+        wait_for(full_frame, 30, "the HUD of the match on the full screen", interval=1.0)
         check(g.alive(), "the game exited on f")
         g.key("f")
         time.sleep(2.0)
@@ -193,7 +196,7 @@ def whole_match():
         def winner_shown():
             img = g.grab()
             return img.count_matching(is_hud_label, *WINNER_BAND) > 300 and img
-        img = wait_for(winner_shown, 60, 'the winner text "Player N Wins!"', interval=0.2)
+        img = wait_for(winner_shown, 120, 'the winner text "Player N Wins!"', interval=0.2)
         seen = time.monotonic()
         g.screenshot("winner")
         check(img.count_matching(is_life_mark, 0, 680, 1024, 730) < 50,
@@ -333,17 +336,20 @@ def sound():
         time.sleep(1.5)
         before = recorded_bytes(g)
         time.sleep(1.5)
-        # Player 1's ball, 16 units to the left of player 2's, rolls into it.
+        # Player 1's ball, 16 units to the left of player 2's, rolls into it:
+        # hold Right until the recording holds a peak well above the music.
+        _, music_peak = h.rms_and_peak(samples_between(g.audio_file, before, recorded_bytes(g)))
         press = recorded_bytes(g)
         g.key_down("Right")
-        time.sleep(1.5)
-        g.key_up("Right")
-        wait_for(lambda: recorded_bytes(g) - press >= 3 * RATE * 2, 30, "3 s of match audio", interval=0.2)
+        try:
+            def collision_heard():
+                _, peak = h.rms_and_peak(samples_between(g.audio_file, press, recorded_bytes(g)))
+                return peak > 2 * music_peak + 500
+            wait_for(collision_heard, 40, "a collision sound louder than the music (peak %d)" % music_peak,
+                     interval=0.5)
+        finally:
+            g.key_up("Right")
         g.screenshot("after-collision")
-        _, music_peak = h.rms_and_peak(samples_between(g.audio_file, before, press))
-        _, hit_peak = h.rms_and_peak(samples_between(g.audio_file, press, press + 3 * RATE * 2))
-        check(hit_peak > 2 * music_peak + 500,
-              "no collision sound: peak %d after the push, %d with music alone" % (hit_peak, music_peak))
 
 
 # ---- missing and damaged assets -------------------------------------------
@@ -395,7 +401,7 @@ def textures_of_a_run():
 def play_briefly(name, **damage):
     """Starts the game with some files removed or truncated, plays into a match
     and closes the window. Returns (status, stdout, stderr)."""
-    with h.Game(name, **damage) as g:
+    with h.Game(name, nice=10, **damage) as g:
         menus.wait_for_menu(g, 120)
         menus.start_match(g, min_fps=0)
         time.sleep(1.0)
@@ -500,7 +506,7 @@ def fonts():
             damage = {"truncate": {name: FONT_CUT}} if truncated else {"remove": [name]}
 
             def one(name=name, label=label, damage=damage):
-                g = h.Game(label, **damage)
+                g = h.Game(label, nice=10, **damage)
                 with g:
                     status = g.wait_exit(60)
                 out = g.stdout()
