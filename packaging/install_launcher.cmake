@@ -18,6 +18,7 @@ if(IS_ABSOLUTE "${RONDAVEX_BINDIR}")
   set(LAUNCHER_PREFIX "'${CMAKE_INSTALL_PREFIX}'")
 else()
   file(RELATIVE_PATH up "/prefix/${RONDAVEX_BINDIR}" "/prefix")
+  string(REGEX REPLACE "/$" "" up "${up}")
   set(LAUNCHER_PREFIX "$(cd -- \"$bindir/${up}\" && pwd -P)")
 endif()
 
