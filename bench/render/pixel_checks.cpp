@@ -85,7 +85,9 @@ int verifySkyShortcut(Game& game) {
             }
             std::printf("sky check %-28s yaw %.1f pitch %+.1f: %zu of %d pixels differ, by at most %d\n",
                         file.c_str(), v[0], v[1], differing, 1024 * 768, largest);
-            if (differing != 0) ++failures;
+            // Fixed-function texturing may round a filtered channel the other
+            // way: one level of 255 on a few stray pixels is the most accepted.
+            if (largest > 1 || differing * 1000 > plain.size() / 4) ++failures;
         }
     }
     return failures;

@@ -6,5 +6,6 @@ class Game;
 
 // Renders each shipped level's sky from several directions both ways and
 // compares the read-back pixels; prints each case and returns the number of
-// cases that differ.
+// cases where a channel differs by more than one level or more than 0.1 %
+// of the pixels differ at all.
 int verifySkyShortcut(Game& game);

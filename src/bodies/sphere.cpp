@@ -215,8 +215,8 @@ void Sphere::shadowVolumeCaps(const Vec3& light, std::vector<Vertex>& nearCap, s
 
 void Sphere::drawShadowVolume() {
     const Vec3 light = theArena != nullptr ? theArena->lightPosition() : defaultLight;
-    std::vector<Vertex> p;
-    std::vector<Vertex> q;
+    std::vector<Vertex>& p = shadowNear;
+    std::vector<Vertex>& q = shadowFar;
     shadowVolumeCaps(light, p, q);
     const int n = static_cast<int>(p.size()) - 1;
 

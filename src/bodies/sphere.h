@@ -57,4 +57,10 @@ public:
     Skin skin;
     double radius = 2.0;
     double baseRadius = 1.0;  // the lists are built at this radius
+
+private:
+    // Cap buffers reused by every drawShadowVolume call (twice per view per
+    // frame), so drawing allocates nothing once they have grown.
+    std::vector<Vertex> shadowNear;
+    std::vector<Vertex> shadowFar;
 };

@@ -242,7 +242,9 @@ void Missile::drawShadowVolume() {
     const Mat4 frame = Mat4::rotation(axis, -degrees) * Mat4::translation(position.x, position.y, position.z);
     const Vec3 light = theArena->lightPosition();
 
-    std::vector<Extruded> disk;
+    // Reused from flight to flight: drawing allocates nothing once it has grown.
+    static std::vector<Extruded> disk;
+    disk.clear();
     disk.reserve(static_cast<size_t>(k) + 1);
     const Vec3 down = Vec3::raw(0.0, 0.0, -1.0);
     disk.push_back(extrude(Vertex(Vec3::raw(0.0, 0.0, 0.0), down), frame, light));
