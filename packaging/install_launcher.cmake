@@ -33,8 +33,12 @@ endfunction()
 
 rondavex_shell_path(LAUNCHER_DATADIR "${RONDAVEX_DATADIR}")
 rondavex_shell_path(LAUNCHER_GAME "${RONDAVEX_GAMEDIR}/rondavex")
-configure_file("${RONDAVEX_LAUNCHER_TEMPLATE}" "${RONDAVEX_LAUNCHER_WORKDIR}/rondavex" @ONLY)
+# One work file per destination, so parallel installs into different
+# prefixes do not write the same file.
+string(MD5 destination_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(launcher "${RONDAVEX_LAUNCHER_WORKDIR}/${destination_key}/rondavex")
+configure_file("${RONDAVEX_LAUNCHER_TEMPLATE}" "${launcher}" @ONLY)
 
 rondavex_full_path(bindir "${RONDAVEX_BINDIR}")
-file(INSTALL "${RONDAVEX_LAUNCHER_WORKDIR}/rondavex" DESTINATION "${bindir}"
+file(INSTALL "${launcher}" DESTINATION "${bindir}"
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

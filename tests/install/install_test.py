@@ -177,6 +177,57 @@ def launcher_without_data():
         expect_output(run([launcher], cwd=base), "", message, 1)
 
 
+FAKE_GAME = """#!/bin/sh
+echo "game in $(pwd -P) with $#: $*"
+"""
+
+
+def launcher_paths():
+    """The launcher's path logic for other GNUInstallDirs layouts, through the
+    install-time script alone, with a stand-in game that reports where it runs."""
+    base = run_dir("launcher_paths")
+    # Cases: (name, bin dir, data dir, game dir, move the tree afterwards);
+    # {root} stands for an absolute directory outside the prefix.
+    cases = (
+        ("default", "bin", "share/rondavex", "libexec/rondavex", True),
+        ("debian games", "games", "share/games/rondavex", "lib/games/rondavex", True),
+        ("nested bin", "usr/local/bin", "share/rondavex", "libexec/rondavex", True),
+        ("absolute bin", "{root}/bin", "share/rondavex", "libexec/rondavex", False),
+        ("absolute data", "bin", "{root}/data", "{root}/game", True),
+    )
+    for name, bindir, datadir, gamedir, moves in cases:
+        case_dir = os.path.join(base, name.replace(" ", "_"))
+        prefix, root = os.path.join(case_dir, "prefix"), os.path.join(case_dir, "root")
+        bindir, datadir, gamedir = (d.format(root=root) for d in (bindir, datadir, gamedir))
+        result = subprocess.run(
+            ["cmake", "-DCMAKE_INSTALL_PREFIX=" + prefix,
+             "-DRONDAVEX_LAUNCHER_TEMPLATE=" + os.path.join(SOURCE_DIR, "packaging", "rondavex.in"),
+             "-DRONDAVEX_LAUNCHER_WORKDIR=" + os.path.join(case_dir, "work"),
+             "-DRONDAVEX_BINDIR=" + bindir, "-DRONDAVEX_DATADIR=" + datadir, "-DRONDAVEX_GAMEDIR=" + gamedir,
+             "-P", os.path.join(SOURCE_DIR, "packaging", "install_launcher.cmake")],
+            capture_output=True, text=True)
+        check(result.returncode == 0, "%s: install script failed:\n%s" % (name, result.stderr))
+        full = lambda d: d if os.path.isabs(d) else os.path.join(prefix, d)  # noqa: E731
+        for sub in ("resources", "shaders", "levels"):
+            os.makedirs(os.path.join(full(datadir), sub))
+        os.makedirs(full(gamedir))
+        with open(os.path.join(full(gamedir), "rondavex"), "w") as f:
+            f.write(FAKE_GAME)
+        os.chmod(os.path.join(full(gamedir), "rondavex"), 0o755)
+        launcher = os.path.join(full(bindir), "rondavex")
+        if moves:
+            moved = os.path.join(case_dir, "moved")
+            shutil.move(prefix, moved)
+            prefix = moved
+            launcher = os.path.join(full(bindir), "rondavex")
+        # Started through a symbolic link from an unrelated directory.
+        elsewhere = os.path.join(case_dir, "elsewhere")
+        os.makedirs(elsewhere)
+        os.symlink(launcher, os.path.join(elsewhere, "rondavex"))
+        result = run(["./rondavex", "a b", "c"], cwd=elsewhere)
+        expect_output(result, "game in %s with 2: a b c\n" % os.path.realpath(full(datadir)), "", 0)
+
+
 # ---- the level checker ------------------------------------------------------
 
 def summary(checked, failed):
@@ -301,6 +352,7 @@ CASES = {
     "layout_and_validators": layout_and_validators,
     "launcher_reaches_menu": launcher_reaches_menu,
     "launcher_without_data": launcher_without_data,
+    "launcher_paths": launcher_paths,
     "levelcheck_shipped_levels": levelcheck_shipped_levels,
     "levelcheck_broken_files": levelcheck_broken_files,
     "levelcheck_usage": levelcheck_usage,
