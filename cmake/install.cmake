@@ -55,11 +55,3 @@ install(FILES ${RONDAVEX_PACKAGING_DIR}/${RONDAVEX_APP_ID}.desktop DESTINATION $
 install(FILES ${RONDAVEX_PACKAGING_DIR}/${RONDAVEX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${RUN_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN "rondavex.png")
-
-# The install checks live in tests/install; added here unless the test tree
-# has added them already (tests/install/CMakeLists.txt guards against a
-# second inclusion either way).
-get_property(RONDAVEX_INSTALL_TESTS_ADDED GLOBAL PROPERTY RONDAVEX_INSTALL_TESTS_ADDED)
-if(RONDAVEX_TESTS AND NOT RONDAVEX_INSTALL_TESTS_ADDED AND EXISTS ${CMAKE_SOURCE_DIR}/tests/install/CMakeLists.txt)
-  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/install ${CMAKE_BINARY_DIR}/install-tests)
-endif()
