@@ -161,8 +161,9 @@ class Game:
         # Xvfb picks a free display itself and writes its number to the pipe,
         # so parallel scenarios never race for the same display.
         read_end, write_end = os.pipe()
+        nice = ["nice", "-n", str(self.nice)] if self.nice else []
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            nice + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
              "+extension", "GLX", "-noreset"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         os.close(write_end)
@@ -183,6 +184,9 @@ class Game:
             "DISPLAY": self.display_name,
             "LIBGL_ALWAYS_SOFTWARE": "1",
             "SDL_AUDIODRIVER": "disk" if self.audio_file else "dummy",
+            # llvmpipe starts a thread per core of the machine; on a loaded
+            # machine more threads than the cores we may use only thrash.
+            "LP_NUM_THREADS": str(min(4, len(os.sched_getaffinity(0)))),
         })
         if self.audio_file:
             env["SDL_DISKAUDIOFILE"] = self.audio_file

@@ -43,7 +43,7 @@ def is_hud_label(r, g, b):   # (150, 255, 255)
     return abs(r - 150) < 35 and g > 220 and b > 220
 
 
-def ball_moves_with(game, key, timeout=40):
+def ball_moves_with(game, key, timeout=60):
     """Holds key until the frame has changed clearly more than it changes by
     itself (powerups pulse) over a second without input."""
     a = game.grab()
@@ -54,7 +54,7 @@ def ball_moves_with(game, key, timeout=40):
     try:
         wait_for(lambda: b.count_differences(game.grab()) > 2 * idle + 300, timeout,
                  "the frame to change while %s is held (%d pixels change without input; caption %r)"
-                 % (key, idle, game.caption()), interval=0.2)
+                 % (key, idle, game.caption()), interval=0.5)
     finally:
         game.key_up(key)
 
@@ -72,9 +72,7 @@ def front_end_to_match():
         check(below < 20, "button-coloured pixels below the third button: %d" % below)
         check(g.caption() == "", "the menus set a caption: %r" % g.caption())
 
-        fps = menus.start_match(g, players=2)
-        g.screenshot("match")
-        check(fps > 0, "caption shows %d FPS" % fps)
+        menus.start_match(g, players=2)  # waits for "N FPS" with N > 0
         img = g.screenshot("match-hud")
         # Two player columns at x = 20 and 512: label and four life marks each.
         for col in (20, 512):
@@ -196,14 +194,12 @@ def whole_match():
         def winner_shown():
             img = g.grab()
             return img.count_matching(is_hud_label, *WINNER_BAND) > 300 and img
-        img = wait_for(winner_shown, 120, 'the winner text "Player N Wins!"', interval=0.2)
+        img = wait_for(winner_shown, 180, 'the winner text "Player N Wins!"', interval=0.5)
         seen = time.monotonic()
         g.screenshot("winner")
         check(img.count_matching(is_life_mark, 0, 680, 1024, 730) < 50,
               "the player panels are still drawn after the match")
-        # The text reads "Player 2 Wins!": compare it with the HUD label of
-        # player 2 drawn at 20 px? Its width tells the digit apart poorly, so
-        # check the placement only: centred horizontally.
+        # Centred horizontally, like every overlay text of its kind.
         cols = [x for x in range(WINNER_BAND[0], WINNER_BAND[2])
                 if any(is_hud_label(*img.pixel(x, y)) for y in range(WINNER_BAND[1], WINNER_BAND[3]))]
         left, right = cols[0], cols[-1]
@@ -211,8 +207,10 @@ def whole_match():
 
         # Fireworks start 30 units below the level, on the far side, and
         # burst higher up: count what shows above the horizon.
+        # Their rate follows the frame rate (a roll per step, at most one per
+        # 0.03 s), so watch for up to 30 s, and at least past the 5 s mark.
         best, frames, escaped = 0, 0, False
-        while time.monotonic() - seen < 6.0:
+        while time.monotonic() - seen < 30.0 and not (best > 40 and frames >= 2 and time.monotonic() - seen > 5.5):
             n = sparks(g.grab())
             if n > 10:
                 frames += 1
@@ -224,7 +222,7 @@ def whole_match():
                 escaped = True
             time.sleep(0.1)
         check(best > 40 and frames >= 2,
-              "no fireworks rose above the level in 6 s after the end (best frame: %d spark pixels, "
+              "no fireworks rose above the level in 30 s after the end (best frame: %d spark pixels, "
               "%d frames with sparks)" % (best, frames))
         img = g.screenshot("before-late-escape")
         check(img.count_matching(is_hud_label, *WINNER_BAND) > 300 and menus.FPS_CAPTION.match(g.caption()),
@@ -345,8 +343,8 @@ def sound():
             def collision_heard():
                 _, peak = h.rms_and_peak(samples_between(g.audio_file, press, recorded_bytes(g)))
                 return peak > 2 * music_peak + 500
-            wait_for(collision_heard, 40, "a collision sound louder than the music (peak %d)" % music_peak,
-                     interval=0.5)
+            wait_for(collision_heard, 90, "a collision sound louder than the music (peak %d)" % music_peak,
+                     interval=1.0)
         finally:
             g.key_up("Right")
         g.screenshot("after-collision")
@@ -364,8 +362,9 @@ SOUNDS = ["resources/ball_collision.wav", "resources/fireworks_launch.wav", "res
           "resources/explosion.wav", "resources/grow.wav", "resources/shrink.wav"]
 FONTS = ["resources/ArialBlack.ttf", "resources/ComicSansMS-Bold.ttf", "resources/Ethnocen.ttf"]
 # Each run is a game and an Xvfb of its own, and a game takes a core while it
-# draws: a quarter of the cores, at least one, unless E2E_PARALLEL_RUNS says.
-PARALLEL_RUNS = int(os.environ.get("E2E_PARALLEL_RUNS", max(1, min(4, (os.cpu_count() or 2) // 4))))
+# draws: a quarter of the cores we may use, one to three, unless
+# E2E_PARALLEL_RUNS says.
+PARALLEL_RUNS = int(os.environ.get("E2E_PARALLEL_RUNS", max(1, min(3, len(os.sched_getaffinity(0)) // 4))))
 
 
 def sky_textures(level_file):
