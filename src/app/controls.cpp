@@ -86,13 +86,7 @@ void Game::handleKeyDown(int32_t key) {
             if (!over) splitScreen = !splitScreen;
             break;
         case SDLK_p:
-            if (over) break;
-            paused = !paused;
-            if (paused) {
-                haltMusic();
-            } else {
-                theArena->playMatchMusic();
-            }
+            if (!over) togglePause();
             break;
         case SDLK_UP: keyUp = true; break;
         case SDLK_DOWN: keyDown = true; break;
@@ -122,20 +116,23 @@ void Game::handleKeyDown(int32_t key) {
     }
 }
 
+// Pausing halts the music; resuming brings back the music of the match's phase.
+void Game::togglePause() {
+    paused = !paused;
+    if (paused) {
+        haltMusic();
+    } else {
+        theArena->playMatchMusic();
+    }
+}
+
 void Game::handleJoyButton(int button, int player) {
     switch (button) {
         case 1: firePressed(player); break;
         case 2:
             if (Player* p = playerAt(player); p && splitScreen) p->insideView = !p->insideView;
             break;
-        case 9:
-            paused = !paused;
-            if (paused) {
-                haltMusic();
-            } else {
-                theArena->playMatchMusic();
-            }
-            break;
+        case 9: togglePause(); break;
         default: break;
     }
 }

@@ -45,22 +45,7 @@ Game::Game() {
     matchEndTime = 0.0;
 
     // The parts of resetToMenu that need neither window nor audio device.
-    keyUp = keyDown = keyLeft = keyRight = false;
-    keyA = keyD = keyS = keyW = false;
-    keyLeftAlt = keyRightAlt = false;
-    dragX = dragY = rightDragY = 0;
-    clickPending = false;
-    clickX = clickY = 0;
-    mouseX = mouseY = 0;
-    eye = sharedCameraStart;
-    paused = false;
-    splitScreen = false;
-    updateCameraAxes();
-    target = Vec3();
-    hud.setup(0);
-    returnToMenu = false;
-    theArena->reset();
-    matchOverSeen = false;
+    resetMatchState();
 }
 
 Game::~Game() {
@@ -78,7 +63,9 @@ void Game::init() {
     loadMenuBackground();
 }
 
-void Game::resetToMenu() {
+// Input cleared, shared camera placed, HUD emptied, Arena reset: everything
+// of the return to the menus that needs neither the window nor the audio device.
+void Game::resetMatchState() {
     keyUp = keyDown = keyLeft = keyRight = false;
     keyA = keyD = keyS = keyW = false;
     keyLeftAlt = keyRightAlt = false;
@@ -97,9 +84,13 @@ void Game::resetToMenu() {
     hud.deleteWinnerText();
     returnToMenu = false;
     theArena->reset();
+    matchOverSeen = false;
+}
+
+void Game::resetToMenu() {
+    resetMatchState();
     menus.showRoot();
     changeMusic(menuMusic);
-    matchOverSeen = false;
 }
 
 void Game::loadMenuBackground() {

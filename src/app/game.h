@@ -80,6 +80,8 @@ public:
     // Eye and look-at point of player i's split view; sets missileView when it
     // is the missile's view.
     void playerViewCamera(int i, Vec3& from, Vec3& to, bool& missileView) const;
+    void togglePause();
+    void resetMatchState();
 
     Arena& arena() { return *arenaOwner; }
 
