@@ -1,0 +1,117 @@
+// Menu -> match -> menu, fifty times in one process with the real Game on a
+// display: the menus hand over prepared choices, the match runs a couple of
+// seconds of steps with keys held, Escape returns to the menus. The resident
+// size must stop growing after the first cycles. Leaks are LeakSanitizer's
+// to find: run this test in the sanitizer build (scripts/sanitize.sh); there
+// the allocator's quarantine makes the resident size meaningless, so the
+// size check is left to the normal build.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app/game.h"
+#include "arena/arena.h"
+#include "levels/level_data.h"
+#include "levels/level_list.h"
+#include "menus/ball_selection_menu.h"
+#include "support/fake_clock.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+namespace {
+
+constexpr double step = 0.0625;      // seconds per step (exact in binary)
+// RONDAVEX_PHASE_CYCLES runs more cycles when looking for slow growth.
+const int cycles = [] {
+    const char* n = std::getenv("RONDAVEX_PHASE_CYCLES");
+    return n && std::atoi(n) > 50 ? std::atoi(n) : 50;
+}();
+constexpr int matchSteps = 40;       // 2.5 s of play per cycle
+constexpr long rssSlackKb = 4096;    // growth allowed from cycle 5 to cycle 50
+
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void pushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
+    FakeClock clock(1000.0);
+    Game game;
+    game.init();
+    std::vector<LevelListEntry> levels;
+    ASSERT_TRUE(loadLevelList("levels/levels.txt", levels));
+    ASSERT_FALSE(levels.empty());
+    const std::vector<Skin> skins = BallSelectionMenu::skinList();
+    ASSERT_FALSE(skins.empty());
+
+    std::vector<long> rss(cycles + 1, 0);
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        // A few frames of the menus over the background level.
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(step);
+            ASSERT_FALSE(game.menuStep()) << "cycle " << cycle;
+        }
+        // The choices the screens would make, then the step that leaves them.
+        const int players = 2 + cycle % 3;
+        const LevelListEntry& entry = levels[static_cast<size_t>(cycle) % levels.size()];
+        auto level = std::make_unique<LevelData>();
+        ASSERT_TRUE(level->load(entry.file)) << entry.file;
+        game.menus.setNumPlayers(players);
+        for (int i = 0; i < players; ++i) game.menus.skins[i] = skins[static_cast<size_t>(cycle + i) % skins.size()];
+        game.menus.selectedLevel = std::move(level);
+        game.menus.current.reset();
+        clock.advance(step);
+        ASSERT_TRUE(game.menuStep()) << "cycle " << cycle << ": the match did not start";
+        ASSERT_EQ(theArena->players.size(), static_cast<size_t>(players));
+
+        // Every other cycle in split screen; players 1 and 2 hold keys.
+        if (cycle % 2 == 0) pushKey(SDL_KEYDOWN, SDLK_m);
+        pushKey(SDL_KEYDOWN, cycle % 4 < 2 ? SDLK_UP : SDLK_LEFT);
+        pushKey(SDL_KEYDOWN, cycle % 3 == 0 ? SDLK_w : SDLK_d);
+        for (int i = 0; i < matchSteps; ++i) {
+            clock.advance(step);
+            ASSERT_FALSE(game.matchStep()) << "cycle " << cycle << " step " << i;
+        }
+        pushKey(SDL_KEYUP, SDLK_UP);
+        pushKey(SDL_KEYUP, SDLK_LEFT);
+        pushKey(SDL_KEYUP, SDLK_w);
+        pushKey(SDL_KEYUP, SDLK_d);
+        pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        clock.advance(step);
+        ASSERT_TRUE(game.matchStep()) << "cycle " << cycle << ": Escape did not return to the menus";
+        ASSERT_TRUE(theArena->players.empty());
+        ASSERT_NE(game.menus.current, nullptr);
+        rss[static_cast<size_t>(cycle)] = residentKb();
+        if (cycle % 5 == 0) std::printf("cycle %d: resident %ld kB\n", cycle, rss[static_cast<size_t>(cycle)]);
+    }
+    std::printf("resident size after cycles 5, 25, 50: %ld, %ld, %ld kB\n", rss[5], rss[25], rss[50]);
+    RecordProperty("rss_kb_cycle_5", static_cast<int>(rss[5]));
+    RecordProperty("rss_kb_cycle_25", static_cast<int>(rss[25]));
+    RecordProperty("rss_kb_cycle_50", static_cast<int>(rss[50]));
+    if (!underAddressSanitizer) {
+        EXPECT_LE(rss[50] - rss[5], rssSlackKb) << "the resident size grew from cycle 5 to cycle 50";
+        EXPECT_LE(rss[50] - rss[25], rssSlackKb / 2) << "the resident size grew from cycle 25 to cycle 50";
+    }
+}
+
+}  // namespace
