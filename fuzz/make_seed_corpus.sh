@@ -20,7 +20,8 @@ done
 shopt -s nullglob
 for f in "$ROOT"/tests/data/reliability/*list*.txt; do seed level_list_fuzzer "$f"; done
 for f in "$ROOT"/tests/data/reliability/*.txt; do
-  case "$(basename "$f")" in *list*) ;; *) seed level_data_fuzzer "$f" ;; esac
+  # replay_* are input scripts, not level files
+  case "$(basename "$f")" in *list* | replay_*) ;; *) seed level_data_fuzzer "$f" ;; esac
 done
 for target in level_list_fuzzer level_data_fuzzer; do
   for f in "$ROOT"/fuzz/regressions/"$target"/*; do seed "$target" "$f"; done
