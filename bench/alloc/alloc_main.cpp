@@ -87,7 +87,7 @@ int frames(const std::string& name) {
     }
     const auto warmEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < warmEnd) stepScenario(game, scenario);
-    constexpr int counted = 200;
+    constexpr int counted = 100;
     int drawn = 0;
     traceIfAsked();
     startCounting();

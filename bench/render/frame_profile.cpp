@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "app/game.h"
 #include "app/shader.h"
+#include "app/view.h"
 #include "app/window.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
@@ -35,6 +37,7 @@ const char* const pieceNames[PieceCount] = {"clear", "sky", "surfaces", "balls",
 struct Timer {
     double totals[PieceCount] = {};
     Clock::time_point last;
+    double lastLap = 0.0;
     void start() {
         glFinish();
         last = Clock::now();
@@ -42,7 +45,8 @@ struct Timer {
     void lap(Piece p) {
         glFinish();
         const Clock::time_point t = Clock::now();
-        totals[p] += std::chrono::duration<double>(t - last).count();
+        lastLap = std::chrono::duration<double>(t - last).count();
+        totals[p] += lastLap;
         last = t;
     }
 };
@@ -66,7 +70,20 @@ void drawView(Game& game, Arena& arena, int view, Timer& timer) {
         if (p->inPlay()) p->ball->draw(false);
     }
     timer.lap(Balls);
-    for (auto& powerup : arena.powerups) powerup->draw();
+    for (auto& powerup : arena.powerups) {
+        glPushMatrix();
+        powerup->draw();
+        glPopMatrix();
+        if (std::getenv("BENCH_PROFILE_POWERUPS")) {
+            timer.lap(Powerups);
+            GLdouble mv[16];
+            glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+            const Vec3& q = powerup->position;
+            const double eyeZ = mv[2] * q.x + mv[6] * q.y + mv[10] * q.z + mv[14];
+            std::printf("    view %d powerup type %d at distance %d eye z %.0f: %.2f ms\n", view, powerup->typeIndex,
+                        distanceFromEye(powerup->position), eyeZ, timer.lastLap * 1000.0);
+        }
+    }
     timer.lap(Powerups);
 
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

@@ -12,6 +12,8 @@
 // the process start time the kernel records (10 ms resolution).
 #include <GL/glew.h>
 #include <SDL.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "app/game.h"
 #include "app/window.h"
 #include "arena/arena.h"
+#include "bodies/sphere.h"
 #include "powerups/powerup.h"
 #include "frame_profile.h"
 #include "frame_stats.h"
@@ -75,6 +78,16 @@ int measureStartup() {
 void leaveOut(const std::string& what) {
     if (what.find("powerups") != std::string::npos) theArena->powerups.clear();
     if (what.find("sky") != std::string::npos) theArena->skyBox.displayList = -1;
+    if (what.find("culling") != std::string::npos) Sphere::cullHiddenFaces = false;
+}
+
+// CPU seconds used so far by every thread of the process (the rasteriser's
+// included): less sensitive to other load on the machine than frame times.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 }  // namespace
@@ -84,12 +97,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_render menus|shared2|split4|tilt|fireworks [seconds] [warm-up] | startup\n");
         return 2;
     }
+    // A/B of a heap tuning the game itself does not make: BENCH_MALLOPT=1 keeps
+    // freed memory at the top of the heap (no trim) and big blocks off mmap.
+    if (std::getenv("BENCH_MALLOPT") != nullptr) {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    }
     std::string name = argv[1];
     if (name == "startup") return measureStartup();
     if (name == "verify") {
         Game game;
         game.init();
-        const int failures = verifySkyShortcut(game);
+        int failures = verifySkyShortcut(game);
+        game.loadMenuBackground();
+        failures += verifyBallCulling(game);
         std::fflush(stdout);
         std::_Exit(failures == 0 ? 0 : 1);
     }
@@ -131,6 +152,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> frames;  // seconds between successive presented frames
     frames.reserve(static_cast<size_t>(seconds * 2000.0) + 16);
+    const double cpuBegin = processCpuSeconds();
     const Clock::time_point begin = Clock::now();
     const Clock::time_point end = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     Clock::time_point last = begin;
@@ -145,13 +167,14 @@ int main(int argc, char** argv) {
         frames.push_back(std::chrono::duration<double>(t - last).count());
         last = t;
     }
+    const double cpuPerFrame = frames.empty() ? 0.0 : (processCpuSeconds() - cpuBegin) / frames.size();
     const char* caption = gameWindow() ? SDL_GetWindowTitle(gameWindow()) : "";
     const FrameStats s = frameStats(frames);
     std::printf(
         "%-9s frames=%zu median_fps=%.1f mean_fps=%.1f p95_ms=%.2f p99_ms=%.2f max_ms=%.2f max/median=%.2f "
-        "dropped_steps=%d caption=\"%s\"\n",
+        "cpu_ms/frame=%.1f dropped_steps=%d caption=\"%s\"\n",
         scenarioName(scenario), frames.size(), s.medianFps, s.meanFps, s.p95 * 1000.0, s.p99 * 1000.0,
-        s.max * 1000.0, s.max / s.median, dropped, caption ? caption : "");
+        s.max * 1000.0, s.max / s.median, cpuPerFrame * 1000.0, dropped, caption ? caption : "");
     std::fflush(stdout);
     // The game ends by exit, never by destroying its Game: so does the bench.
     std::_Exit(0);

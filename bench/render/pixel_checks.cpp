@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "app/clock.h"
 #include "app/game.h"
+#include "bodies/sphere.h"
+#include "scenario.h"
 #include "app/shader.h"
 #include "arena/arena.h"
 #include "levels/level_data.h"
@@ -52,7 +57,48 @@ void drawThroughProgram(SkyBox& sky) {
     setUniformInt(uniforms::lighting, 1);
 }
 
+struct Difference {
+    size_t pixels = 0;
+    int largest = 0;  // of a colour channel, 0..255
+};
+
+Difference compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    Difference d;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        if (std::memcmp(&a[i], &b[i], 3) == 0) continue;
+        ++d.pixels;
+        for (int c = 0; c < 3; ++c) d.largest = std::max(d.largest, std::abs(a[i + c] - b[i + c]));
+    }
+    return d;
+}
+
 }  // namespace
+
+int verifyBallCulling(Game& game) {
+    std::string error;
+    if (!setUpScenario(game, Scenario::Split4, error)) {
+        std::printf("ball check: %s\n", error.c_str());
+        return 1;
+    }
+    int failures = 0;
+    for (int moment = 0; moment < 12; ++moment) {
+        for (int k = 0; k < 15; ++k) stepScenario(game, Scenario::Split4);
+        // Shared view for the second half of the moments.
+        if (moment == 6) game.handleKeyDown(SDLK_m);
+        frameTime = 0.0;  // nothing animates between the two pictures
+        Sphere::cullHiddenFaces = false;
+        game.drawMatchFrame();
+        const std::vector<unsigned char> every = readBack();
+        Sphere::cullHiddenFaces = true;
+        game.drawMatchFrame();
+        const std::vector<unsigned char> front = readBack();
+        const Difference d = compare(every, front);
+        std::printf("ball check %s view, moment %d: %zu of %d pixels differ, by at most %d\n",
+                    game.splitScreen ? "split" : "shared", moment, d.pixels, 1024 * 768, d.largest);
+        if (d.pixels != 0) ++failures;
+    }
+    return failures;
+}
 
 int verifySkyShortcut(Game& game) {
     (void)game;

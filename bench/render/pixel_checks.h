@@ -9,3 +9,8 @@ class Game;
 // cases where a channel differs by more than one level or more than 0.1 %
 // of the pixels differ at all.
 int verifySkyShortcut(Game& game);
+
+// Draws match frames (split screen, then the shared view) with every ball
+// face and with back faces culled and compares them; returns the number of
+// frames that differ at all. Starts a 4-player match in `game`.
+int verifyBallCulling(Game& game);

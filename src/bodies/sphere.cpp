@@ -29,6 +29,31 @@ float distanceFraction(const Vec3& position) {
 
 }  // namespace
 
+bool wholeBeyondNearPlane(double radius) {
+    GLdouble projection[16];
+    GLdouble modelView[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    // Only a perspective projection (w = -z) tells its near distance this way.
+    if (projection[11] != -1.0 || projection[15] != 0.0 || projection[10] == 1.0) return false;
+    const double nearDistance = projection[14] / (projection[10] - 1.0);
+    // The sphere's centre is the origin of the current model-view.
+    const double scale = std::sqrt(modelView[0] * modelView[0] + modelView[1] * modelView[1] +
+                                   modelView[2] * modelView[2]);
+    return -modelView[14] > nearDistance + 1.1 * radius * scale + 0.01;
+}
+
+void drawFrontFacesOnly(unsigned int list) {
+    const GLboolean wasCulling = glIsEnabled(GL_CULL_FACE);
+    GLint mode = GL_BACK;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glCallList(list);
+    glCullFace(static_cast<GLenum>(mode));
+    if (!wasCulling) glDisable(GL_CULL_FACE);
+}
+
 Quaternion quaternionFromAxisAngle(const Vec3& axis, double degrees) {
     Quaternion q;
     if (axis.length() == 0.0) return q;
@@ -136,6 +161,7 @@ void Sphere::draw(bool translucent) {
         glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE);
         glBlendColor(0.0f, 0.0f, 0.0f, 0.5f);
     }
+    const bool cull = !translucent && cullHiddenFaces && wholeBeyondNearPlane(radius);
     Vec3 axis(orientation.x, orientation.y, orientation.z);
     const double axisLength = axis.length();
     if (axisLength != 0.0) {
@@ -149,7 +175,13 @@ void Sphere::draw(bool translucent) {
         const float s = static_cast<float>(radius / baseRadius);
         glScalef(s, s, s);
     }
-    glCallList(lods[lodIndex()].list.get());
+    // A translucent ball shows its far side through the near one, and so
+    // does one the near plane cuts open: those get every face.
+    if (cull) {
+        drawFrontFacesOnly(lods[lodIndex()].list.get());
+    } else {
+        glCallList(lods[lodIndex()].list.get());
+    }
     if (translucent) {
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);

@@ -21,6 +21,15 @@ Quaternion quaternionFromAxisAngle(const Vec3& axis, double degrees);
 // Hamilton product p * q (q applied first).
 Quaternion operator*(const Quaternion& p, const Quaternion& q);
 
+// Calls display list `list` with back faces culled (counter-clockwise front
+// faces, GL's default) and puts the culling switch and mode back. For closed
+// opaque bodies drawn under the depth test.
+void drawFrontFacesOnly(unsigned int list);
+// True when a sphere of `radius` about the current model-view origin lies
+// wholly beyond the near plane of the current perspective projection, so
+// clipping cannot open it; false for any other projection.
+bool wholeBeyondNearPlane(double radius);
+
 class Sphere : public Shape {
 public:
     Sphere();
@@ -52,6 +61,12 @@ public:
     // drawShadowVolume; exposed for checks without a GL context.
     int shadowSegments() const;
     void shadowVolumeCaps(const Vec3& light, std::vector<Vertex>& nearCap, std::vector<Vertex>& farCap) const;
+
+    // Opaque balls are drawn with back faces culled: on a closed sphere
+    // under the depth test they are always covered by its front faces, so
+    // the picture is the same for half the triangles. False draws every
+    // face (pixel checks compare the two).
+    static inline bool cullHiddenFaces = true;
 
     Quaternion orientation;
     Skin skin;

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The one benchmark command. Builds the benchmark programs (RelWithDebInfo)
+# and prints medians and spreads of:
+#   1. one Arena update() with four balls, shipped and generated levels (bench_arena)
+#   2. LevelData::load of a 10,000-surface file (bench_level_load)
+#   3. frame rate of the real renderer at 1024 x 768 on Mesa llvmpipe under
+#      Xvfb: menus, 2-player shared view, 4-player split screen, a held tilt
+#      burst, end-of-match fireworks (bench_render)
+#   4. Neverball on the same Xvfb (if installed: apt-get install neverball),
+#      its rate from Mesa's HUD dump, and our split-screen rate over it
+#   5. start-up: process start to the first menu frame presented
+#   6. heap allocations per match step and per drawn frame (bench_alloc)
+# plus the pixel check of the drawing shortcuts (bench_render verify).
+#
+# Usage: scripts/bench.sh            (BENCH_SECONDS=10 measuring window,
+#                                     BENCH_BUILD_DIR=build-bench build tree)
+# Benchmarks never fail on speed; the script fails only when something
+# cannot be built or run, or the pixel check finds a visible difference.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD_DIR:-$root/build-bench}
+case "$build" in /*) ;; *) build=$root/$build ;; esac
+seconds=${BENCH_SECONDS:-10}
+warmup=${BENCH_WARMUP:-3}
+reps=${BENCH_REPETITIONS:-5}
+
+echo "== Rondavex benchmarks $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
+echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg); LP_NUM_THREADS=${LP_NUM_THREADS:-default}"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_arena bench_level_load bench_render bench_alloc >/dev/null
+cd "$build"
+
+gbench=(--benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_min_time=0.3)
+aggregates() { grep -E '_(median|cv) ' || true; }
+
+echo
+echo "== 1. Simulation: Arena update() with four balls (median and coefficient of variation of $reps runs)"
+./bench_arena "${gbench[@]}" 2>/dev/null | aggregates
+echo
+echo "== 2. Level loading"
+./bench_level_load "${gbench[@]}" 2>/dev/null | aggregates
+echo
+echo "== 6a. Heap allocations per match step (no window)"
+./bench_alloc steps 2>/dev/null
+
+# Everything below needs the display: one private Xvfb for all of it.
+cat >"$build/bench_display_part.sh" <<EOF
+#!/usr/bin/env bash
+set -uo pipefail
+cd "$build"
+# Only the result lines: the game's own start-up messages are left out.
+quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^sky check' ; }
+
+echo
+echo "== 3. Frame rate at 1024 x 768, ${seconds} s after ${warmup} s warm-up (times between presented frames)"
+for s in menus shared2 split4 tilt fireworks; do
+  quiet ./bench_render "\$s" "$seconds" "$warmup" | tee -a bench_frames.txt
+done
+
+echo
+echo "== 4. Peer: Neverball 1.6 on the same display"
+if [ -x /usr/games/neverball ]; then
+  nb=\$(mktemp -d)
+  mkdir -p "\$nb/home/.neverball" "\$nb/hud"
+  printf 'fullscreen 0\nwidth 1024\nheight 768\nvsync 0\n' >"\$nb/home/.neverball/neverballrc"
+  HOME="\$nb/home" GALLIUM_HUD=fps GALLIUM_HUD_DUMP_DIR="\$nb/hud" GALLIUM_HUD_PERIOD=0.5 \
+    /usr/games/neverball -l map-easy/easy.sol >"\$nb/log.txt" 2>&1 &
+  pid=\$!
+  sleep \$(( $warmup + $seconds ))
+  kill "\$pid" 2>/dev/null; wait "\$pid" 2>/dev/null
+  # Half-second samples; the warm-up ones are left out.
+  sort -n <(tail -n +\$(( $warmup * 2 + 1 )) "\$nb/hud/fps") | awk '{v[NR]=\$1} END {
+    if (NR == 0) { print "neverball: no frame-rate samples"; exit }
+    m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2
+    printf "neverball samples=%d median_fps=%.1f min_fps=%.1f max_fps=%.1f\n", NR, m, v[1], v[NR] }' | tee nb.txt
+  ours=\$(awk '/^split4 /{for(i=1;i<=NF;i++) if(\$i ~ /^median_fps=/){sub("median_fps=","",\$i); print \$i}}' bench_frames.txt | tail -1)
+  peer=\$(awk '{for(i=1;i<=NF;i++) if(\$i ~ /^median_fps=/){sub("median_fps=","",\$i); print \$i}}' nb.txt)
+  if [ -n "\$ours" ] && [ -n "\$peer" ]; then
+    awk -v a="\$ours" -v b="\$peer" 'BEGIN { printf "ratio split4 / neverball = %.2f\n", a / b }'
+  fi
+  rm -rf "\$nb"
+else
+  echo "neverball not installed (apt-get install neverball): peer skipped"
+fi
+
+echo
+echo "== 5. Start-up to the first menu frame (5 runs)"
+for i in 1 2 3 4 5; do
+  RONDAVEX_LAUNCH_NS=\$(date +%s%N) ./bench_render startup 2>/dev/null | grep '^startup_ms='
+done | sort -t= -k2 -n | awk -F= '{v[NR]=\$2} END { printf "startup runs=%d median_ms=%.1f min_ms=%.1f max_ms=%.1f\n", NR, v[int((NR+1)/2)], v[1], v[NR] }'
+
+echo
+echo "== 6b. Heap allocations per drawn frame"
+for s in menus shared2 split4 tilt fireworks; do quiet ./bench_alloc frames "\$s"; done
+
+echo
+echo "== Pixel check of the drawing shortcuts"
+quiet ./bench_render verify >bench_verify.txt
+status=\$?
+awk '{ n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d sky views compared, %d with stray one-level differences\n", n, d }' bench_verify.txt
+grep -E 'by at most [2-9]|by at most [0-9][0-9]' bench_verify.txt || true
+exit \$status
+EOF
+rm -f "$build/bench_frames.txt"
+bash "$root/scripts/with-display.sh" bash "$build/bench_display_part.sh"
