@@ -82,8 +82,10 @@ def click_until_heading_changes(game, x, y, what, timeout=40):
 def wait_for_menu(game, timeout=90):
     """Waits until the main menu's heading and first button are drawn."""
     game.window(timeout)
-    wait_for(lambda: len(heading_pixels(game.grab())) > 100 and button_text_count(game.grab(), 0) > 40,
-             timeout, "the main menu to be drawn", interval=0.5)
+    def drawn():
+        img = game.grab()
+        return len(heading_pixels(img)) > 100 and button_text_count(img, 0) > 40
+    wait_for(drawn, timeout, "the main menu to be drawn", interval=0.5)
 
 
 def wait_for_match(game, timeout=60, min_fps=1):

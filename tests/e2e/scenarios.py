@@ -343,8 +343,11 @@ def sound():
             def collision_heard():
                 _, peak = h.rms_and_peak(samples_between(g.audio_file, press, recorded_bytes(g)))
                 return peak > 2 * music_peak + 500
-            wait_for(collision_heard, 90, "a collision sound louder than the music (peak %d)" % music_peak,
-                     interval=1.0)
+            try:
+                wait_for(collision_heard, 90, "a collision sound louder than the music (peak %d)" % music_peak,
+                         interval=1.0)
+            except h.ScenarioFailure as e:
+                raise h.ScenarioFailure("%s; caption %r" % (e, g.caption()))
         finally:
             g.key_up("Right")
         g.screenshot("after-collision")
