@@ -16,12 +16,21 @@ TEST_JOBS=${TEST_JOBS:-$(( ($(nproc) + 1) / 2 ))}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRONDAVEX_SANITIZE=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"$JOBS"
 
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+# verify_asan_link_order=0: the GL driver is preloaded (below), ahead of the
+# sanitizer runtime.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Leaks inside the system GL, X and SDL libraries only; the game's own code
 # is never suppressed.
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 
+# libGL unloads the Mesa driver when a display closes (SDL_Quit); blocks the
+# driver still holds would then be reported as leaks from an unknown module.
+# Preloading it keeps it mapped until exit, so LeakSanitizer scans its data
+# and names its frames. Preloaded for ctest and the tests only, not for Xvfb.
+GL_DRIVER=${RONDAVEX_GL_DRIVER:-$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)}
+
 cd "$BUILD_DIR"
 exec timeout "${SANITIZE_TIMEOUT:-5400}" bash "$ROOT/scripts/with-display.sh" \
+  env ${GL_DRIVER:+LD_PRELOAD="$GL_DRIVER"} \
   ctest --output-on-failure -j"$TEST_JOBS" --timeout 1200 -LE e2e -E '^e2e_' "$@"

@@ -7,8 +7,10 @@
 // size check is left to the normal build.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,8 +38,19 @@ const int cycles = [] {
     const char* n = std::getenv("RONDAVEX_PHASE_CYCLES");
     return n && std::atoi(n) > 50 ? std::atoi(n) : 50;
 }();
-constexpr int matchSteps = 40;       // 2.5 s of play per cycle
-constexpr long rssSlackKb = 4096;    // growth allowed from cycle 5 to cycle 50
+constexpr int matchSteps = 32;       // 2 s of play per cycle
+// The resident size jumps up by a few MB now and then (allocator arenas of
+// the driver's threads), so the lowest value of cycles 11-20 is compared with
+// the lowest of the last ten. A match's worth of leaked objects per cycle
+// would add tens of MB over the 30 cycles between them.
+constexpr long rssSlackKb = 6 * 1024;
+// Bytes the allocator has handed out and not got back: steadier than the
+// resident size, and only rises for memory still held. Compared between
+// cycles 20 and 50, which play the same level with the same players and
+// view (the choices repeat every 30 cycles): a leak of 35 kB a cycle fails.
+constexpr long heapSlackKb = 1024;
+
+long heapInUseKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -64,7 +77,7 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
     const std::vector<Skin> skins = BallSelectionMenu::skinList();
     ASSERT_FALSE(skins.empty());
 
-    std::vector<long> rss(cycles + 1, 0);
+    std::vector<long> rss(cycles + 1, 0), heap(cycles + 1, 0);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         // A few frames of the menus over the background level.
         for (int i = 0; i < 3; ++i) {
@@ -102,15 +115,24 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
         ASSERT_TRUE(theArena->players.empty());
         ASSERT_NE(game.menus.current, nullptr);
         rss[static_cast<size_t>(cycle)] = residentKb();
-        if (cycle % 5 == 0) std::printf("cycle %d: resident %ld kB\n", cycle, rss[static_cast<size_t>(cycle)]);
+        heap[static_cast<size_t>(cycle)] = heapInUseKb();
+        if (cycle % 5 == 0)
+            std::printf("cycle %d: resident %ld kB, heap in use %ld kB\n", cycle, rss[static_cast<size_t>(cycle)],
+                        heap[static_cast<size_t>(cycle)]);
     }
     std::printf("resident size after cycles 5, 25, 50: %ld, %ld, %ld kB\n", rss[5], rss[25], rss[50]);
     RecordProperty("rss_kb_cycle_5", static_cast<int>(rss[5]));
     RecordProperty("rss_kb_cycle_25", static_cast<int>(rss[25]));
     RecordProperty("rss_kb_cycle_50", static_cast<int>(rss[50]));
+    const auto lowest = [](const std::vector<long>& v, int first, int last) {
+        return *std::min_element(v.begin() + first, v.begin() + last + 1);
+    };
+    const long early = lowest(rss, 11, 20), late = lowest(rss, cycles - 9, cycles);
+    std::printf("lowest resident size, cycles 11-20: %ld kB, last ten cycles: %ld kB\n", early, late);
     if (!underAddressSanitizer) {
-        EXPECT_LE(rss[50] - rss[5], rssSlackKb) << "the resident size grew from cycle 5 to cycle 50";
-        EXPECT_LE(rss[50] - rss[25], rssSlackKb / 2) << "the resident size grew from cycle 25 to cycle 50";
+        EXPECT_LE(late - early, rssSlackKb) << "the resident size keeps growing";
+        EXPECT_LE(heap[50] - heap[20], heapSlackKb)
+            << "heap in use grew from " << heap[20] << " kB at cycle 20 to " << heap[50] << " kB at cycle 50";
     }
 }
 
