@@ -8,6 +8,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,20 +36,34 @@ enum Piece { Clear, Sky, Surfaces, Balls, Powerups, Volumes, Darken, Effects, Hu
 const char* const pieceNames[PieceCount] = {"clear", "sky", "surfaces", "balls", "powerups",
                                             "shadow volumes", "darkening", "effects", "hud", "swap"};
 
+// CPU seconds of every thread of the process so far.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 struct Timer {
-    double totals[PieceCount] = {};
+    double totals[PieceCount] = {};     // wall seconds
+    double cpuTotals[PieceCount] = {};  // CPU seconds, all threads
     Clock::time_point last;
+    double lastCpu = 0.0;
     double lastLap = 0.0;
     void start() {
         glFinish();
         last = Clock::now();
+        lastCpu = cpuSeconds();
     }
     void lap(Piece p) {
         glFinish();
         const Clock::time_point t = Clock::now();
+        const double cpu = cpuSeconds();
         lastLap = std::chrono::duration<double>(t - last).count();
         totals[p] += lastLap;
+        cpuTotals[p] += cpu - lastCpu;
         last = t;
+        lastCpu = cpu;
     }
 };
 
@@ -201,9 +217,13 @@ void profileFrames(Game& game, int frames) {
     }
     double sum = 0.0;
     for (double t : timer.totals) sum += t;
-    std::printf("profile: %d frames, %.2f ms a frame when serialised\n", frames, sum * 1000.0 / frames);
+    double cpuSum = 0.0;
+    for (double t : timer.cpuTotals) cpuSum += t;
+    std::printf("profile: %d frames, %.2f ms a frame when serialised, %.1f ms CPU (all threads)\n", frames,
+                sum * 1000.0 / frames, cpuSum * 1000.0 / frames);
     for (int p = 0; p < PieceCount; ++p) {
-        std::printf("  %-15s %7.2f ms  %5.1f%%\n", pieceNames[p], timer.totals[p] * 1000.0 / frames,
-                    100.0 * timer.totals[p] / sum);
+        std::printf("  %-15s %7.2f ms %5.1f%%   CPU %7.2f ms %5.1f%%\n", pieceNames[p],
+                    timer.totals[p] * 1000.0 / frames, 100.0 * timer.totals[p] / sum,
+                    timer.cpuTotals[p] * 1000.0 / frames, 100.0 * timer.cpuTotals[p] / cpuSum);
     }
 }

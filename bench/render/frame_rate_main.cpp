@@ -12,7 +12,6 @@
 // the process start time the kernel records (10 ms resolution).
 #include <GL/glew.h>
 #include <SDL.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -97,12 +96,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_render menus|shared2|split4|tilt|fireworks [seconds] [warm-up] | startup\n");
         return 2;
     }
-    // A/B of a heap tuning the game itself does not make: BENCH_MALLOPT=1 keeps
-    // freed memory at the top of the heap (no trim) and big blocks off mmap.
-    if (std::getenv("BENCH_MALLOPT") != nullptr) {
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    }
     std::string name = argv[1];
     if (name == "startup") return measureStartup();
     if (name == "verify") {
@@ -138,7 +131,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Diagnostic A/B runs: BENCH_WITHOUT=powerups,sky leaves those out of every frame.
+    // Diagnostic A/B runs: BENCH_WITHOUT=powerups,sky,culling leaves those
+    // out of every frame (culling: every ball face drawn).
     if (const char* without = std::getenv("BENCH_WITHOUT")) leaveOut(without);
 
     const Clock::time_point warmEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUp));

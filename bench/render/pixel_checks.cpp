@@ -57,6 +57,10 @@ void drawThroughProgram(SkyBox& sky) {
     setUniformInt(uniforms::lighting, 1);
 }
 
+// The wall clock held still while the two pictures of a moment are drawn.
+double frozenTime = 0.0;
+double frozenClock() { return frozenTime; }
+
 struct Difference {
     size_t pixels = 0;
     int largest = 0;  // of a colour channel, 0..255
@@ -86,12 +90,15 @@ int verifyBallCulling(Game& game) {
         // Shared view for the second half of the moments.
         if (moment == 6) game.handleKeyDown(SDLK_m);
         frameTime = 0.0;  // nothing animates between the two pictures
+        frozenTime = wallClock();
+        setWallClockSource(frozenClock);
         Sphere::cullHiddenFaces = false;
         game.drawMatchFrame();
         const std::vector<unsigned char> every = readBack();
         Sphere::cullHiddenFaces = true;
         game.drawMatchFrame();
         const std::vector<unsigned char> front = readBack();
+        setWallClockSource(nullptr);
         const Difference d = compare(every, front);
         std::printf("ball check %s view, moment %d: %zu of %d pixels differ, by at most %d\n",
                     game.splitScreen ? "split" : "shared", moment, d.pixels, 1024 * 768, d.largest);
