@@ -50,7 +50,11 @@ constexpr long rssSlackKb = 6 * 1024;
 // view (the choices repeat every 30 cycles): a leak of 35 kB a cycle fails.
 constexpr long heapSlackKb = 1024;
 
-long heapInUseKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+// Small chunks in use in every arena plus the chunks mapped on their own.
+long heapInUseKb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
