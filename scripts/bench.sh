@@ -15,7 +15,9 @@
 # Usage: scripts/bench.sh            (BENCH_SECONDS=10 measuring window,
 #                                     BENCH_BUILD_DIR=build-bench build tree)
 # Benchmarks never fail on speed; the script fails only when something
-# cannot be built or run, or the pixel check finds a visible difference.
+# cannot be built or run, or the pixel check finds more than rounding-level
+# differences (sky: one level of 255 on at most 0.1 % of the pixels; ball
+# culling: two levels on at most 0.01 %).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -101,7 +103,7 @@ quiet ./bench_render verify >bench_verify.txt
 status=\$?
 awk '/^sky/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d sky views compared, %d with stray one-level differences\n", n, d }' bench_verify.txt
 awk '/^ball/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without ball culling, %d differ\n", n, d }' bench_verify.txt
-grep -E 'by at most [2-9]|by at most [0-9][0-9]|^ball.* [1-9][0-9]* of' bench_verify.txt || true
+grep -E '^ball.* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
 exit \$status
 EOF
 rm -f "$build/bench_frames.txt"

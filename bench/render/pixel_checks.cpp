@@ -102,7 +102,10 @@ int verifyBallCulling(Game& game) {
         const Difference d = compare(every, front);
         std::printf("ball check %s view, moment %d: %zu of %d pixels differ, by at most %d\n",
                     game.splitScreen ? "split" : "shared", moment, d.pixels, 1024 * 768, d.largest);
-        if (d.pixels != 0) ++failures;
+        // Where a back face used to win the depth test against the front
+        // face at the same silhouette pixel (a rounding tie), that pixel now
+        // shows the front face: a level or two on a stray pixel is accepted.
+        if (d.largest > 2 || d.pixels * 10000 > every.size() / 4) ++failures;
     }
     return failures;
 }

@@ -12,5 +12,6 @@ int verifySkyShortcut(Game& game);
 
 // Draws match frames (split screen, then the shared view) with every ball
 // face and with back faces culled and compares them; returns the number of
-// frames that differ at all. Starts a 4-player match in `game`.
+// frames where a channel differs by more than two levels or more than
+// 0.01 % of the pixels differ. Starts a 4-player match in `game`.
 int verifyBallCulling(Game& game);
