@@ -6,7 +6,7 @@
 #   3. frame rate of the real renderer at 1024 x 768 on Mesa llvmpipe under
 #      Xvfb: menus, 2-player shared view, 4-player split screen, a held tilt
 #      burst, end-of-match fireworks (bench_render)
-#   4. Neverball on the same Xvfb (if installed: apt-get install neverball),
+#   4. Neverball on the same Xvfb (installed by setup.sh --bench),
 #      its rate from Mesa's HUD dump, and our split-screen rate over it
 #   5. start-up: process start to the first menu frame presented
 #   6. heap allocations per match step and per drawn frame (bench_alloc)
@@ -30,6 +30,7 @@ reps=${BENCH_REPETITIONS:-5}
 echo "== Rondavex benchmarks $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
 echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg); LP_NUM_THREADS=${LP_NUM_THREADS:-default}"
 
+bash "$root/scripts/setup.sh" --bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bench_arena bench_level_load bench_render bench_alloc >/dev/null
 cd "$build"

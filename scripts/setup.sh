@@ -21,6 +21,12 @@ PACKAGES=(
   desktop-file-utils appstream
 )
 
+# `setup.sh --bench` also installs what the benchmark script compares with and
+# profiles with (not needed to play or to test).
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(neverball linux-perf)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -10,6 +10,7 @@
 #include "presentation/sky_box.h"
 
 struct Player;
+class Sphere;
 class Powerup;
 class PhysicsWorld;
 class ParticleEffects;
@@ -76,6 +77,7 @@ public:
     bool duelStarted = false;
 
 private:
+    std::vector<Sphere*> collidingBalls;  // the balls in play, refilled by collideBalls
     void endOfMatchShow();
     void launchFirework();
     void stepPlayer(Player& p);

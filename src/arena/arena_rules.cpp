@@ -142,8 +142,8 @@ void Arena::respawnPowerups() {
 
 void Arena::collideBalls() {
     // Balls out of lives still collide; a ball waiting to respawn is out of play.
-    std::vector<Sphere*> balls;
-    balls.reserve(players.size());
+    std::vector<Sphere*>& balls = collidingBalls;  // reused: no allocation per step
+    balls.clear();
     for (auto& p : players) {
         if (!p->waitingToRespawn) balls.push_back(p->ball.get());
     }
