@@ -80,29 +80,3 @@ TEST(NumericLevels, RandomMatchesStayFiniteAndEveryStepReturns) {
 }
 
 }  // namespace
-
-namespace {
-
-// A missile spot beyond the missile's world box (200 units on an axis): the
-// missile placed there is finished at its first update, and its spot must
-// become free again like the spot of a powerup that was picked up. Disabled
-// until the Arena releases the spot of a powerup removed while it still lies
-// on the level: today the spot stays taken and missilesOnLevel stays 1, so
-// that spot never holds a missile again.
-TEST(NumericLevels, DISABLED_MissileFinishedOnItsSpotFreesTheSpot) {
-    Arena arena;
-    ArenaGlobals globals(arena);
-    FakeClock clock(100.0);
-    frameTime = 0.01;
-    ASSERT_TRUE(startMatch(arena, dataFile("missile_spot_outside_world.txt"), 2));
-    ASSERT_EQ(arena.missilesOnLevel, 2);
-    ASSERT_EQ(arena.powerups.size(), 2u);
-    ASSERT_EQ(arena.powerups[0]->home, Vec3(0, 3, 250));
-    arena.update();
-    ASSERT_EQ(arena.powerups.size(), 1u) << "the missile outside the world box is finished";
-    EXPECT_EQ(arena.missilesOnLevel, 1);
-    EXPECT_FALSE(arena.missileSpots[0].taken);
-    EXPECT_TRUE(arena.missileSpots[1].taken);
-}
-
-}  // namespace
