@@ -11,18 +11,14 @@
 # when any target finds a crash, a hang, a leak or a sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$(pwd)
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-600}
 TARGETS=${FUZZ_TARGETS:-"level_list_fuzzer level_data_fuzzer"}
 V=${CLANG_VERSION:-14}
 
-extra=()
-if ! grep -q 'add_subdirectory(fuzz)' CMakeLists.txt; then
-  extra+=(-DCMAKE_PROJECT_INCLUDE="$ROOT/fuzz/attach.cmake")
-fi
+bash scripts/setup.sh --fuzz
 CC=clang-$V CXX=clang++-$V cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRONDAVEX_TESTS=OFF -DRONDAVEX_FUZZ=ON "${extra[@]}" >/dev/null
+  -DRONDAVEX_TESTS=OFF -DRONDAVEX_FUZZ=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target $TARGETS
 

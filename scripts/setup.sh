@@ -23,9 +23,11 @@ PACKAGES=(
 
 # `setup.sh --bench` also installs what the benchmark script compares with and
 # profiles with (not needed to play or to test).
-if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(neverball linux-perf)
-fi
+# `setup.sh --fuzz` adds clang and libFuzzer for the fuzz targets.
+case "${1:-}" in
+  --bench) PACKAGES+=(neverball linux-perf) ;;
+  --fuzz) PACKAGES+=(clang-14 libclang-rt-14-dev llvm-14) ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -124,6 +124,7 @@ class InstalledGame(h.Game):
         self.extra_env = {}
         self.xvfb = self.proc = self.disp = self.window_id = None
         self.shots = 0
+        self.nice = 0
 
     def start(self):
         env = dict(os.environ, DISPLAY=self.display_name, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
