@@ -81,11 +81,11 @@ Rgba iconSample(float x, float y, float px) {
         V3 l = normalized(V3{-0.5f, 0.6f, 0.65f});
         float diff = std::fmax(0.0f, dot(n, l));
         V3 h = normalized(l + V3{0, 0, 1});
-        float spec = std::pow(std::fmax(0.0f, dot(n, h)), 40.0f);
+        float highlight = std::pow(std::fmax(0.0f, dot(n, h)), 40.0f);
         // A bold white band around the ball shows it rolling.
         float band = std::fabs(dx * 0.62f + dy * 0.70f + dz * 0.36f);
         Rgb base = band < 0.2f ? hex(0xF4F4F0) : hex(0xE0281E);
-        Rgb c = base * (0.25f + 0.8f * diff) + Rgb{1, 1, 1} * (0.7f * spec);
+        Rgb c = base * (0.25f + 0.8f * diff) + Rgb{1, 1, 1} * (0.7f * highlight);
         if (std::sqrt(d2) > 1 - outline / br) c = hex(0x2A0A08);
         col = over({c, 1}, col);
     }
