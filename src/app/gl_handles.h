@@ -15,6 +15,8 @@ struct GLUquadric;
 class DisplayList {
 public:
     DisplayList() = default;
+    // Takes ownership of an existing list name (0 for none).
+    explicit DisplayList(unsigned int name) : name_(name) {}
     ~DisplayList() { reset(); }
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;

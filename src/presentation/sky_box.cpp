@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "app/gl_handles.h"
 #include "app/shader.h"
 #include "app/textures.h"
 
@@ -47,8 +48,10 @@ void SkyBox::loadDefault() {
 }
 
 void SkyBox::buildList() {
-    // SkyBox keeps its list as a plain int, so it frees the old one itself.
-    if (displayList != -1) glDeleteLists(static_cast<GLuint>(displayList), 1);
+    // The list is kept as a plain int (-1 for none); the owner frees the old one.
+    if (displayList != -1) {
+        DisplayList old(static_cast<unsigned int>(displayList));
+    }
     displayList = static_cast<int>(glGenLists(1));
     glNewList(static_cast<GLuint>(displayList), GL_COMPILE);
     // Applies to whatever texture is bound now; loadTexture makes every texture repeat anyway.
