@@ -96,7 +96,12 @@ TEST_F(SkyBoxTest, FacesALevelNeverSetShowTheDefaultSky) {
     sky.buildList();
     EXPECT_EQ(look(sky, 0), rgb(palette[0]));
     EXPECT_EQ(look(sky, 1), rgb(palette[1]));
-    for (int k = 2; k < 6; ++k) EXPECT_EQ(look(sky, k), defaultView[k]) << faces[k].name;
+    // Per-face coordinates start at 0.001 rather than 0, so the same texel can
+    // filter one level differently; a face showing anything else is far off.
+    for (int k = 2; k < 6; ++k) {
+        const std::array<uint8_t, 3> seen = look(sky, k);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], defaultView[k][c], 1) << faces[k].name << " channel " << c;
+    }
 }
 
 TEST_F(SkyBoxTest, RebuildingReplacesTheList) {

@@ -46,7 +46,9 @@ bool writeSpace(const std::string& runDir) {
             float filament = 1 - std::fabs(noise.fbm2(u + 0.1f * wv, v + 0.1f * wu, 4, 4));
             filament = filament * filament * filament * filament;
             float tint = noise.fbm2(u, v, 2, 2) * 0.5f + 0.5f;
-            Rgb neb = mix(hex(0x6A2080), hex(0x1A6A80), tint) * (dense * (0.25f + 0.35f * filament));
+            // Kept faint: the image repeats 10 x 10 per face, and a bright
+            // nebula would show that repetition as a grid of blotches.
+            Rgb neb = mix(hex(0x6A2080), hex(0x1A6A80), tint) * (dense * (0.09f + 0.14f * filament));
             img.set(x, y, hex(0x020308) + neb);
         }
     for (int i = 0; i < 700; ++i) {
