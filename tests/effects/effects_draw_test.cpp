@@ -21,14 +21,7 @@ class EffectsDraw : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        glUseProgramObjectARB(powerupsPlainProgram());
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60.0, 1024.0 / 768.0, 0.5, 500.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        usePlainPerspectiveView();
         glDepthMask(GL_FALSE);
         savedArena = theArena;
         theArena = nullptr;

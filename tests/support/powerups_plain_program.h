@@ -3,6 +3,7 @@
 // uniform calls have a program to talk to; it shows the vertex colour untextured.
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 inline GLhandleARB powerupsPlainProgram() {
     static GLhandleARB program = 0;
@@ -20,4 +21,17 @@ inline GLhandleARB powerupsPlainProgram() {
     glAttachObjectARB(program, f);
     glLinkProgramARB(program);
     return program;
+}
+
+// The plain program bound, unlit and untextured, under a 60-degree perspective
+// with an identity model-view: the view the powerup and effect drawing tests share.
+inline void usePlainPerspectiveView() {
+    glUseProgramObjectARB(powerupsPlainProgram());
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 1024.0 / 768.0, 0.5, 500.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
