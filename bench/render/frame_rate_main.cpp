@@ -89,6 +89,14 @@ double processCpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+// CPU seconds of the calling thread alone: the GL driver's set-up work runs
+// here, the rasteriser's in its own threads.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +155,7 @@ int main(int argc, char** argv) {
     std::vector<double> frames;  // seconds between successive presented frames
     frames.reserve(static_cast<size_t>(seconds * 2000.0) + 16);
     const double cpuBegin = processCpuSeconds();
+    const double mainBegin = threadCpuSeconds();
     const Clock::time_point begin = Clock::now();
     const Clock::time_point end = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     Clock::time_point last = begin;
@@ -162,13 +171,14 @@ int main(int argc, char** argv) {
         last = t;
     }
     const double cpuPerFrame = frames.empty() ? 0.0 : (processCpuSeconds() - cpuBegin) / frames.size();
+    const double mainPerFrame = frames.empty() ? 0.0 : (threadCpuSeconds() - mainBegin) / frames.size();
     const char* caption = gameWindow() ? SDL_GetWindowTitle(gameWindow()) : "";
     const FrameStats s = frameStats(frames);
     std::printf(
         "%-9s frames=%zu median_fps=%.1f mean_fps=%.1f p95_ms=%.2f p99_ms=%.2f max_ms=%.2f max/median=%.2f "
-        "cpu_ms/frame=%.1f dropped_steps=%d caption=\"%s\"\n",
+        "cpu_ms/frame=%.1f main_thread_ms/frame=%.1f dropped_steps=%d caption=\"%s\"\n",
         scenarioName(scenario), frames.size(), s.medianFps, s.meanFps, s.p95 * 1000.0, s.p99 * 1000.0,
-        s.max * 1000.0, s.max / s.median, cpuPerFrame * 1000.0, dropped, caption ? caption : "");
+        s.max * 1000.0, s.max / s.median, cpuPerFrame * 1000.0, mainPerFrame * 1000.0, dropped, caption ? caption : "");
     std::fflush(stdout);
     // The game ends by exit, never by destroying its Game: so does the bench.
     std::_Exit(0);

@@ -126,6 +126,9 @@ void Game::drawMatchFrame() {
             // A player without lives sees only the cleared view and the HUD.
             if (theArena->players[i]->lives > 0) theArena->draw(i, missileView);
             hud.drawSplitView(i);
+            // Hand each finished view to the rasteriser, so a software
+            // renderer fills one view while the next is set up.
+            glFlush();
         }
     } else {
         viewIndex = -1;

@@ -123,3 +123,50 @@ uint32_t buildShaderProgram() {
 
     return static_cast<uint32_t>(program);
 }
+
+namespace {
+
+// A flag of the bound program as it stands; a location that does not exist reads 0.
+GLint flagValue(GLint program, int32_t location) {
+    GLint value = 0;
+    if (location != -1) glGetUniformivARB(static_cast<GLhandleARB>(program), location, &value);
+    return value;
+}
+
+}  // namespace
+
+PlainColourPipeline::PlainColourPipeline() {
+    if (glslAvailable()) glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program == 0) return;
+    // Anything but the plain colour stays with the program.
+    if (flagValue(program, uniforms::lighting) != 0 || flagValue(program, uniforms::shouldTexture) != 0 ||
+        flagValue(program, uniforms::shouldParticle) != 0 || glIsEnabled(GL_FOG) || glIsEnabled(GL_COLOR_SUM)) {
+        program = 0;
+        return;
+    }
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    lightingWasOn = glIsEnabled(GL_LIGHTING);
+    glActiveTexture(GL_TEXTURE1);
+    unit1Textured = glIsEnabled(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    unit0Textured = glIsEnabled(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(static_cast<GLenum>(unit));
+    glDisable(GL_LIGHTING);
+    glUseProgramObjectARB(0);
+}
+
+PlainColourPipeline::~PlainColourPipeline() {
+    if (program == 0) return;
+    glUseProgramObjectARB(static_cast<GLhandleARB>(program));
+    if (lightingWasOn) glEnable(GL_LIGHTING);
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE1);
+    if (unit1Textured) glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    if (unit0Textured) glEnable(GL_TEXTURE_2D);
+    glActiveTexture(static_cast<GLenum>(unit));
+}

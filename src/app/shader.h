@@ -47,3 +47,23 @@ void printInfoLog(uint32_t object);
 // True once GLEW found the ARB vertex and fragment shader extensions; while
 // false every shader call above does nothing.
 bool glslAvailable();
+
+// While it lives, drawing goes through the fixed-function pipeline with
+// lighting and texturing off, when the bound program's "lighting",
+// "shouldTexture" and "shouldParticle" are off (otherwise it does nothing).
+// For draws in one constant colour: both pipelines then give the same
+// pixels, and the fixed one at a small part of the per-pixel program's cost
+// on a software renderer. Puts back the program and the switches it turned off.
+class PlainColourPipeline {
+public:
+    PlainColourPipeline();
+    ~PlainColourPipeline();
+    PlainColourPipeline(const PlainColourPipeline&) = delete;
+    PlainColourPipeline& operator=(const PlainColourPipeline&) = delete;
+
+private:
+    int32_t program = 0;
+    bool lightingWasOn = false;
+    bool unit0Textured = false;
+    bool unit1Textured = false;
+};

@@ -32,8 +32,10 @@ void setUpLight0(const Vec3& position) {
     glPopMatrix();
 }
 
-// Half-transparent black over the whole viewport, in a [0, 1] square.
+// Half-transparent black over the whole viewport, in a [0, 1] square. It
+// comes with the program's lighting and texturing off: one constant colour.
 void drawDarkeningRectangle() {
+    PlainColourPipeline plain;
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "app/shader.h"
 #include "app/view.h"
+#include "app/view_volume.h"
 #include "arena/arena.h"
 #include "bodies/sphere_collisions.h"
 #include "math/mat4.h"
@@ -28,20 +29,6 @@ float distanceFraction(const Vec3& position) {
 }
 
 }  // namespace
-
-bool wholeBeyondNearPlane(double radius) {
-    GLdouble projection[16];
-    GLdouble modelView[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    // Only a perspective projection (w = -z) tells its near distance this way.
-    if (projection[11] != -1.0 || projection[15] != 0.0 || projection[10] == 1.0) return false;
-    const double nearDistance = projection[14] / (projection[10] - 1.0);
-    // The sphere's centre is the origin of the current model-view.
-    const double scale = std::sqrt(modelView[0] * modelView[0] + modelView[1] * modelView[1] +
-                                   modelView[2] * modelView[2]);
-    return -modelView[14] > nearDistance + 1.1 * radius * scale + 0.01;
-}
 
 void drawFrontFacesOnly(unsigned int list) {
     const GLboolean wasCulling = glIsEnabled(GL_CULL_FACE);
@@ -116,33 +103,55 @@ int Sphere::lodIndex() const {
     return std::clamp(i1 - i2, 0, lodCount - 1);
 }
 
+// The skin's part of a ball list: material, texture and the shader's normal
+// map set-up before the sphere...
+void Sphere::beginSkin() const {
+    glMaterialfv(GL_FRONT, GL_AMBIENT, skin.ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, skin.diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, skin.specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, skin.shininess);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(skin.texture));
+    if (skin.hasBumpMap) {
+        // No tangent attribute: the shader derives the frame on the sphere.
+        setUniformInt(uniforms::bumpmap, 1);
+        setUniformInt(uniforms::isSphere, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(skin.bumpTexture));
+        setUniformInt(uniforms::tex1, 1);
+    }
+}
+
+// ... and undone after it.
+void Sphere::endSkin() const {
+    if (skin.hasBumpMap) {
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        setUniformInt(uniforms::bumpmap, 0);
+        setUniformInt(uniforms::isSphere, 0);
+    }
+}
+
 void Sphere::buildDisplayLists() {
     for (int i = 0; i < lodCount; ++i) {
         LodSlot& slot = lods[i];
         const int n = 30 - 3 * i;
         if (!slot.quadric) slot.quadric.create(true);
         glNewList(slot.list.create(), GL_COMPILE);
-        glMaterialfv(GL_FRONT, GL_AMBIENT, skin.ambient);
-        glMaterialfv(GL_FRONT, GL_DIFFUSE, skin.diffuse);
-        glMaterialfv(GL_FRONT, GL_SPECULAR, skin.specular);
-        glMaterialf(GL_FRONT, GL_SHININESS, skin.shininess);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(skin.texture));
-        if (skin.hasBumpMap) {
-            // No tangent attribute: the shader derives the frame on the sphere.
-            setUniformInt(uniforms::bumpmap, 1);
-            setUniformInt(uniforms::isSphere, 1);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(skin.bumpTexture));
-            setUniformInt(uniforms::tex1, 1);
-        }
+        beginSkin();
         gluSphere(slot.quadric.get(), baseRadius, n, n);
-        if (skin.hasBumpMap) {
-            glDisable(GL_TEXTURE_2D);
-            glActiveTexture(GL_TEXTURE0);
-            setUniformInt(uniforms::bumpmap, 0);
-            setUniformInt(uniforms::isSphere, 0);
-        }
+        endSkin();
         glEndList();
+    }
+}
+
+// A ball list whose sphere cannot show in this view: only its state is set,
+// so everything drawn after it finds the GL as the list would have left it.
+void Sphere::callListOrSkinOnly(unsigned int list, double drawnRadius) const {
+    if (wholeOutsideView(drawnRadius)) {
+        beginSkin();
+        endSkin();
+    } else {
+        glCallList(list);
     }
 }
 
@@ -161,6 +170,8 @@ void Sphere::draw(bool translucent) {
         glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE);
         glBlendColor(0.0f, 0.0f, 0.0f, 0.5f);
     }
+    // A translucent ball shows its far side through the near one, and so
+    // does one the near plane cuts open: those get every face.
     const bool cull = !translucent && cullHiddenFaces && wholeBeyondNearPlane(radius);
     Vec3 axis(orientation.x, orientation.y, orientation.z);
     const double axisLength = axis.length();
@@ -175,12 +186,14 @@ void Sphere::draw(bool translucent) {
         const float s = static_cast<float>(radius / baseRadius);
         glScalef(s, s, s);
     }
-    // A translucent ball shows its far side through the near one, and so
-    // does one the near plane cuts open: those get every face.
-    if (cull) {
-        drawFrontFacesOnly(lods[lodIndex()].list.get());
+    const unsigned int list = lods[lodIndex()].list.get();
+    if (wholeOutsideView(baseRadius)) {  // measured under the scale, in the list's units
+        beginSkin();
+        endSkin();
+    } else if (cull) {
+        drawFrontFacesOnly(list);
     } else {
-        glCallList(lods[lodIndex()].list.get());
+        glCallList(list);
     }
     if (translucent) {
         glDepthMask(GL_TRUE);
@@ -200,7 +213,7 @@ void Sphere::drawGhost(const Vec3& at, float alpha) {
         const float s = static_cast<float>(radius / baseRadius);
         glScalef(s, s, s);
     }
-    glCallList(lods[lodIndex()].list.get());
+    callListOrSkinOnly(lods[lodIndex()].list.get(), baseRadius);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glPopMatrix();

@@ -25,10 +25,6 @@ Quaternion operator*(const Quaternion& p, const Quaternion& q);
 // faces, GL's default) and puts the culling switch and mode back. For closed
 // opaque bodies drawn under the depth test.
 void drawFrontFacesOnly(unsigned int list);
-// True when a sphere of `radius` about the current model-view origin lies
-// wholly beyond the near plane of the current perspective projection, so
-// clipping cannot open it; false for any other projection.
-bool wholeBeyondNearPlane(double radius);
 
 class Sphere : public Shape {
 public:
@@ -74,6 +70,13 @@ public:
     double baseRadius = 1.0;  // the lists are built at this radius
 
 private:
+    // The state a ball list sets around its sphere, in two halves.
+    void beginSkin() const;
+    void endSkin() const;
+    // Calls `list`, or only sets its state when no point within drawnRadius
+    // (in the current model-view's units) can show in this view.
+    void callListOrSkinOnly(unsigned int list, double drawnRadius) const;
+
     // Cap buffers reused by every drawShadowVolume call (twice per view per
     // frame), so drawing allocates nothing once they have grown.
     std::vector<Vertex> shadowNear;

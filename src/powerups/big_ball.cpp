@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "app/clock.h"
 #include "app/shader.h"
 #include "arena/player.h"
@@ -12,6 +14,7 @@ namespace {
 constexpr double effectSeconds = 7.0;
 constexpr double grownRadius = 5.0;
 constexpr double growthRate = 5.0;  // radius units per second, both ways
+constexpr double bodyRadius = 1.0;  // of the green sphere, before its pulse
 }  // namespace
 
 BigBall::BigBall(const Vec3& p) : Powerup(p) { typeIndex = 1; }
@@ -78,12 +81,13 @@ bool BigBall::isFinished() {
 
 void BigBall::draw() {
     if (owner != nullptr) return;
-    if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, 1.0);
+    if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, bodyRadius);
     glPushMatrix();
-    Powerup::draw();
+    // The pulsing body stays about inside the glow.
+    const bool hidden = drawGlow(std::max(glowRadius, static_cast<double>(idleScale)));
     glPushMatrix();
     glScalef(idleScale, idleScale, idleScale);
-    glCallList(bodyList.get());
+    callPowerupSphere(bodyList.get(), bodyRadius, hidden);
     glPopMatrix();
     glPopMatrix();
     setUniformInt(uniforms::shouldTexture, 1);

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr double effectSeconds = 7.0;
+constexpr double bodyRadius = 0.5;  // of the small sphere circling the glow
 }
 
 FastBall::FastBall(const Vec3& p) : Powerup(p) { typeIndex = 2; }
@@ -57,13 +58,13 @@ void FastBall::draw() {
         for (int i = 1; i <= 9; ++i)
             owner->ball->drawGhost(trail[static_cast<size_t>(i)], static_cast<float>(1.0 - 0.1 * i));
     } else {
-        if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, 0.5);
+        if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, bodyRadius);
         glPushMatrix();
-        Powerup::draw();
+        const bool hidden = drawGlow(glowRadius);  // the orbit ends 1.5 from the centre
         glPushMatrix();
         glRotatef(spinAngle, 0.0f, 1.0f, 0.0f);
         glTranslatef(0.0f, 0.0f, 1.0f);
-        glCallList(bodyList.get());
+        callPowerupSphere(bodyList.get(), bodyRadius, hidden);
         glPopMatrix();
         glPopMatrix();
     }

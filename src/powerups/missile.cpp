@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/shader.h"
 #include "app/view.h"
+#include "app/view_volume.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "arena/player.h"
@@ -25,6 +26,7 @@ constexpr double missileMass = 10.0;      // against a ball of mass m
 constexpr double restitution = 10.0;      // throws the ball hard away
 constexpr double worldBox = 200.0;        // a missile beyond +-200 on any axis is gone
 constexpr float radiansToDegrees = 57.295776f;
+constexpr double diskRadius = 1.0;         // of the base disk that closes the cone
 
 void addSmoke(const Vec3& at) {
     if (theArena != nullptr) theArena->effects.push_back(std::make_unique<SmokeParticleEffects>(at));
@@ -142,30 +144,53 @@ bool Missile::isFinished() {
 
 void Missile::ensureBodyLists() {
     if (bodyLods[0].list) return;
-    const GLfloat material[4] = {10.5f, 10.5f, 10.5f, 1.0f};
-    const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     for (int i = 0; i < 10; ++i) {
-        QuadricList& lod = bodyLods[static_cast<size_t>(i)];
+        const size_t k = static_cast<size_t>(i);
+        QuadricList& lod = bodyLods[k];
         GLUquadric* cone = lod.quadric.create();
-        GLUquadric* disk = diskQuadrics[static_cast<size_t>(i)].create();
+        GLUquadric* disk = diskQuadrics[k].create();
         const int n = 30 - 3 * i;
         glNewList(lod.list.create(), GL_COMPILE);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
-        glColor3f(0.5f, 1.0f, 0.5f);
+        applyPowerupBodyMaterial();
         gluCylinder(cone, baseRadius, 0.0, length, n, n);
-        gluDisk(disk, 0.0, 1.0, n, n);
+        gluDisk(disk, 0.0, diskRadius, n, n);
+        glEndList();
+
+        glNewList(coneLists[k].create(), GL_COMPILE);
+        applyPowerupBodyMaterial();
+        gluCylinder(cone, baseRadius, 0.0, length, n, n);
+        glEndList();
+        glNewList(diskLists[k].create(), GL_COMPILE);
+        gluDisk(disk, 0.0, diskRadius, n, n);
         glEndList();
     }
+}
+
+void Missile::callBody(int detail, bool hidden, bool allFaces) {
+    const size_t k = static_cast<size_t>(detail);
+    if (hidden) {
+        applyPowerupBodyMaterial();
+        return;
+    }
+    // The disk faces into the cone, so only the cone's faces may be culled,
+    // and only while the disk covers its open base and the near plane
+    // cannot cut the body open.
+    const double reach = std::hypot(static_cast<double>(baseRadius), static_cast<double>(length));
+    if (allFaces || !Sphere::cullHiddenFaces || diskRadius < baseRadius || !wholeBeyondNearPlane(reach)) {
+        glCallList(bodyLods[k].list.get());
+        return;
+    }
+    drawFrontFacesOnly(coneLists[k].get());
+    glCallList(diskLists[k].get());
 }
 
 void Missile::draw() {
     if (owner != nullptr && !flying) return;  // carried: not drawn
     ensureBodyLists();
     glPushMatrix();
-    Powerup::draw();
+    // The cone reaches `length` from its base centre in flight and stays
+    // within the glow while it tumbles on the level.
+    const bool hidden = drawGlow(std::max(glowRadius, static_cast<double>(length + baseRadius)));
     if (!velocity.isZero()) {
         // Turn the cone's +z tip onto the flight direction.
         const Vec3 d = normalized(velocity);
@@ -190,7 +215,7 @@ void Missile::draw() {
         glRotatef(spinAngle, 0.0f, 1.0f, 0.0f);
         glTranslatef(0.0f, 0.0f, -1.5f);
     }
-    glCallList(bodyLods[static_cast<size_t>(detailIndex(position))].list.get());
+    callBody(detailIndex(position), hidden, seenFromInside);
     if (seenFromInside) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

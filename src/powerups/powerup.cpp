@@ -8,6 +8,7 @@
 #include "app/clock.h"
 #include "app/shader.h"
 #include "app/view.h"
+#include "app/view_volume.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "bodies/sphere.h"
@@ -96,6 +97,23 @@ void Powerup::placeRotated(float angle, const Vec3& axis) {
     position = rotatedAbout(home, axis, -static_cast<double>(angle));
 }
 
+namespace {
+
+// The state a glow list sets around its sphere, in two halves.
+void beginGlow() {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_ONE, GL_ONE);
+}
+
+void endGlow() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
 // Glow sphere of radius 2, 30 down to 3 slices and stacks, additively blended
 // without depth writes so it never hides what lies behind it.
 void Powerup::ensureGlowLists() {
@@ -106,41 +124,70 @@ void Powerup::ensureGlowLists() {
         const int n = 30 - 3 * i;
         glNewList(lod.list.create(), GL_COMPILE);
         glPushMatrix();
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glBlendFunc(GL_ONE, GL_ONE);
-        gluSphere(q, 2.0, n, n);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
+        beginGlow();
+        gluSphere(q, glowRadius, n, n);
+        endGlow();
         glPopMatrix();
         glEndList();
     }
 }
 
+void Powerup::draw() { drawGlow(glowRadius); }
+
 // Leaves the translation to `position` on the caller's matrix stack so a
 // subclass draws its body there.
-void Powerup::draw() {
+bool Powerup::drawGlow(double reach) {
     ensureGlowLists();
     glTranslatef(static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z));
     setUniformInt(uniforms::shouldTexture, 0);
-    if (owner != nullptr) return;
+    const bool hidden = wholeOutsideView(reach);
+    if (owner != nullptr) return hidden;
     glPushMatrix();
     glColor4d(1.0 - glowPhase, 0.0, glowPhase, 1.0);
-    glCallList(glowLods[static_cast<size_t>(detailIndex(position))].list.get());
+    if (hidden) {
+        // Out of this view: only the list's state, as drawing it would leave it.
+        beginGlow();
+        endGlow();
+    } else {
+        glCallList(glowLods[static_cast<size_t>(detailIndex(position))].list.get());
+    }
     glPopMatrix();
+    return hidden;
 }
 
-void buildPowerupBodyList(DisplayList& list, Quadric& quadric, double radius) {
-    GLUquadric* q = quadric.create();
+void applyPowerupBodyMaterial() {
     const GLfloat material[4] = {10.5f, 10.5f, 10.5f, 1.0f};
     const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glNewList(list.create(), GL_COMPILE);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
     glColor3f(0.5f, 1.0f, 0.5f);
+}
+
+void buildPowerupBodyList(DisplayList& list, Quadric& quadric, double radius) {
+    GLUquadric* q = quadric.create();
+    glNewList(list.create(), GL_COMPILE);
+    applyPowerupBodyMaterial();
     gluSphere(q, radius, 20, 20);
     glEndList();
+}
+
+void callPowerupBody(unsigned int list, bool hidden) {
+    if (hidden) {
+        applyPowerupBodyMaterial();
+    } else {
+        glCallList(list);
+    }
+}
+
+void callPowerupSphere(unsigned int list, double radius, bool hidden) {
+    if (hidden) {
+        applyPowerupBodyMaterial();
+    } else if (Sphere::cullHiddenFaces && wholeBeyondNearPlane(radius)) {
+        // An opaque closed sphere: its back faces are always covered.
+        drawFrontFacesOnly(list);
+    } else {
+        glCallList(list);
+    }
 }

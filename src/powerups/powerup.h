@@ -54,12 +54,28 @@ public:
     std::array<QuadricList, 10> glowLods;  // glow sphere per detail level
 
 protected:
+    static constexpr double glowRadius = 2.0;
+
     // Builds the ten glow lists if they do not exist yet (needs a GL context).
     void ensureGlowLists();
+    // The base draw: translates to `position`, turns texturing off and draws
+    // the glow while on the level. Returns true when nothing within `reach`
+    // of `position` can show in this view; the glow is then skipped (its
+    // state still set), and so may the caller's body be.
+    bool drawGlow(double reach);
 };
 
+// The material and colour of the green powerup bodies (big ball, fast ball,
+// missile), as their lists set them.
+void applyPowerupBodyMaterial();
 // Compiles the green body sphere of the big and fast balls (needs a GL context).
 void buildPowerupBodyList(DisplayList& list, Quadric& quadric, double radius);
+// Calls a body list, or when `hidden` only sets the state it would set.
+void callPowerupBody(unsigned int list, bool hidden);
+// The same for a body sphere of `radius` (in the current model-view's
+// units) built by buildPowerupBodyList; drawn with its back faces culled
+// when the near plane cannot cut it.
+void callPowerupSphere(unsigned int list, double radius, bool hidden);
 
 // A new powerup of the type at `position`; null (with a message on standard
 // error) for an unknown type.
