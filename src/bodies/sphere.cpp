@@ -30,16 +30,24 @@ float distanceFraction(const Vec3& position) {
 
 }  // namespace
 
-void drawFrontFacesOnly(unsigned int list) {
+namespace {
+
+void drawCulling(unsigned int list, GLenum culledFaces) {
     const GLboolean wasCulling = glIsEnabled(GL_CULL_FACE);
     GLint mode = GL_BACK;
     glGetIntegerv(GL_CULL_FACE_MODE, &mode);
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    glCullFace(culledFaces);
     glCallList(list);
     glCullFace(static_cast<GLenum>(mode));
     if (!wasCulling) glDisable(GL_CULL_FACE);
 }
+
+}  // namespace
+
+void drawFrontFacesOnly(unsigned int list) { drawCulling(list, GL_BACK); }
+
+void drawBackFacesOnly(unsigned int list) { drawCulling(list, GL_FRONT); }
 
 Quaternion quaternionFromAxisAngle(const Vec3& axis, double degrees) {
     Quaternion q;

@@ -25,6 +25,9 @@ Quaternion operator*(const Quaternion& p, const Quaternion& q);
 // faces, GL's default) and puts the culling switch and mode back. For closed
 // opaque bodies drawn under the depth test.
 void drawFrontFacesOnly(unsigned int list);
+// The same with front faces culled: for a surface that faces into a closed
+// body, whose front is only ever seen from inside.
+void drawBackFacesOnly(unsigned int list);
 
 class Sphere : public Shape {
 public:

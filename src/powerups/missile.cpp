@@ -172,16 +172,16 @@ void Missile::callBody(int detail, bool hidden, bool allFaces) {
         applyPowerupBodyMaterial();
         return;
     }
-    // The disk faces into the cone, so only the cone's faces may be culled,
-    // and only while the disk covers its open base and the near plane
-    // cannot cut the body open.
+    // A closed body, while the disk covers the cone's open base and the near
+    // plane cannot cut it open: the cone's back faces never show, and
+    // neither do the disk's front faces, which face into the cone.
     const double reach = std::hypot(static_cast<double>(baseRadius), static_cast<double>(length));
     if (allFaces || !Sphere::cullHiddenFaces || diskRadius < baseRadius || !wholeBeyondNearPlane(reach)) {
         glCallList(bodyLods[k].list.get());
         return;
     }
     drawFrontFacesOnly(coneLists[k].get());
-    glCallList(diskLists[k].get());
+    drawBackFacesOnly(diskLists[k].get());
 }
 
 void Missile::draw() {
