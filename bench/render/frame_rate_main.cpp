@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
         int failures = verifySkyShortcut(game);
         game.loadMenuBackground();
         failures += verifyBallCulling(game);
+        game.resetToMenu();
+        game.loadMenuBackground();
+        failures += verifyViewCulling(game);
         std::fflush(stdout);
         std::_Exit(failures == 0 ? 0 : 1);
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "bodies/sphere.h"
 #include "scenario.h"
 #include "app/shader.h"
+#include "app/view_volume.h"
 #include "arena/arena.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
@@ -76,37 +78,63 @@ Difference compare(const std::vector<unsigned char>& a, const std::vector<unsign
     return d;
 }
 
-}  // namespace
-
-int verifyBallCulling(Game& game) {
+// The moments both match checks look at: a 4-player split-screen match,
+// 15 steps between moments, the shared view from moment 6 on. At each moment
+// the frame is drawn twice with the wall clock held still and nothing
+// animating, first after `plain`, then after `shortcut`, and `fails` judges
+// the difference; returns the number of moments it failed.
+int compareAtMoments(Game& game, const char* check, const std::function<void()>& plain,
+                     const std::function<void()>& shortcut, const std::function<bool(const Difference&)>& fails) {
     std::string error;
     if (!setUpScenario(game, Scenario::Split4, error)) {
-        std::printf("ball check: %s\n", error.c_str());
+        std::printf("%s check: %s\n", check, error.c_str());
+        return 1;
+    }
+    if (!game.splitScreen) {
+        std::printf("%s check: the match did not start in split screen\n", check);
         return 1;
     }
     int failures = 0;
     for (int moment = 0; moment < 12; ++moment) {
         for (int k = 0; k < 15; ++k) stepScenario(game, Scenario::Split4);
-        // Shared view for the second half of the moments.
         if (moment == 6) game.handleKeyDown(SDLK_m);
         frameTime = 0.0;  // nothing animates between the two pictures
         frozenTime = wallClock();
         setWallClockSource(frozenClock);
-        Sphere::cullHiddenFaces = false;
+        plain();
         game.drawMatchFrame();
-        const std::vector<unsigned char> every = readBack();
-        Sphere::cullHiddenFaces = true;
+        const std::vector<unsigned char> before = readBack();
+        shortcut();
         game.drawMatchFrame();
-        const std::vector<unsigned char> front = readBack();
+        const std::vector<unsigned char> after = readBack();
         setWallClockSource(nullptr);
-        const Difference d = compare(every, front);
-        std::printf("ball check %s view, moment %d: %zu of %d pixels differ, by at most %d\n",
+        const Difference d = compare(before, after);
+        std::printf("%s check %s view, moment %d: %zu of %d pixels differ, by at most %d\n", check,
                     game.splitScreen ? "split" : "shared", moment, d.pixels, 1024 * 768, d.largest);
-        // Where a back face used to win the depth test against the front
-        // face at the same silhouette pixel (a rounding tie), that pixel now
-        // shows the front face: a level or two on a stray pixel is accepted.
-        if (d.largest > 2 || d.pixels * 10000 > every.size() / 4) ++failures;
+        if (fails(d)) ++failures;
     }
+    return failures;
+}
+
+}  // namespace
+
+int verifyBallCulling(Game& game) {
+    return compareAtMoments(
+        game, "ball", [] { Sphere::cullHiddenFaces = false; }, [] { Sphere::cullHiddenFaces = true; },
+        [](const Difference& d) {
+            // Where a back face used to win the depth test against the front
+            // face at the same silhouette pixel (a rounding tie), that pixel
+            // now shows the front face: a level or two on a stray pixel is accepted.
+            return d.largest > 2 || d.pixels * 10000 > static_cast<size_t>(1024 * 768);
+        });
+}
+
+int verifyViewCulling(Game& game) {
+    const int failures = compareAtMoments(
+        game, "view", [] { viewCulling = false; }, [] { viewCulling = true; },
+        // Skipping what no view shows must change no pixel at all.
+        [](const Difference& d) { return d.pixels != 0; });
+    viewCulling = true;
     return failures;
 }
 

@@ -15,3 +15,9 @@ int verifySkyShortcut(Game& game);
 // frames where a channel differs by more than two levels or more than
 // 0.01 % of the pixels differ. Starts a 4-player match in `game`.
 int verifyBallCulling(Game& game);
+
+// Draws the same match frames as verifyBallCulling with every body drawn and
+// with the bodies no view shows skipped (their state only set); returns the
+// number of frames where any pixel differs. Starts a new 4-player match in
+// `game`, from the menus.
+int verifyViewCulling(Game& game);
