@@ -48,6 +48,7 @@ protected:
         glEnable(GL_LIGHT0);
     }
     void TearDown() override {
+        glUseProgramObjectARB(program);  // uniforms are set on the bound program
         setUniformInt(uniforms::lighting, 0);
         setUniformInt(uniforms::shouldTexture, 0);
         setUniformInt(uniforms::shouldParticle, 0);
@@ -58,6 +59,7 @@ protected:
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_LIGHT0);
         glUseProgramObjectARB(0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     static GlTexture stripedTexture(uint8_t r, uint8_t g, uint8_t b) {

@@ -162,6 +162,7 @@ protected:
         buildScene();
     }
     void TearDown() override {
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the drawing left a GL error";
         viewCulling = savedViewCulling;
         Sphere::cullHiddenFaces = savedCullFaces;
         theArena = savedArena;
@@ -417,6 +418,7 @@ TEST_F(ViewCullingTest, EachSkippedBodyLeavesTheStateItsListWould) {
 // move by up to two levels, on at most 0.01 % of the window.
 TEST_F(ViewCullingTest, BodiesWithHiddenFacesCulledLookTheSame) {
     if (HasFatalFailure()) return;
+    drawFrame(matchCameras(ballAt(2))[0]);  // the first frame builds the lists
     for (auto& p : arena.players) p->lives = 0;  // the balls are the bench's check
     Powerup* bigBall = nullptr;
     Powerup* fastBall = nullptr;
@@ -435,7 +437,6 @@ TEST_F(ViewCullingTest, BodiesWithHiddenFacesCulledLookTheSame) {
     // Climbing straight up, well above the platforms: its base faces down.
     flying->position = Vec3(10, 20, 10);
     flying->velocity = Vec3(0, 40, 0);
-    drawFrame(matchCameras(ballAt(2))[0]);  // the first frame builds the lists
 
     const struct {
         const char* name;
