@@ -132,15 +132,18 @@ void Arena::draw(int viewPlayer, bool missileView) {
     }
 
     // The surfaces change only with a new level or while the level tilts.
+    // A new list is compiled and then called at once. Executed while
+    // compiling, the surfaces came out unlike their compiled list (the two
+    // paths split the slabs' quads differently, which moves the textures on
+    // their sides), so they changed look in every frame of a tilt.
     if (!surfaceList || world->changed) {
         surfaceList.create();
-        glNewList(surfaceList.get(), GL_COMPILE_AND_EXECUTE);
+        glNewList(surfaceList.get(), GL_COMPILE);
         world->drawSurfaces();
         glEndList();
         world->changed = false;
-    } else {
-        glCallList(surfaceList.get());
     }
+    glCallList(surfaceList.get());
 
     // The camera sits inside the viewer's own ball in the inside view: that
     // ball goes last and translucent.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "arena/arena.h"
 #include "arena/physics_world.h"
@@ -157,6 +158,37 @@ TEST_F(ArenaDrawTest, SurfacesAreRecompiledOnlyWhenTheWorldChanged) {
     const Rgb now = pixelAt(0, 0, 0);
     EXPECT_GT(now[0], now[1] + 40) << "a changed world is compiled again";
     EXPECT_FALSE(arena.world->changed);
+}
+
+// A frame that rebuilds the list must look like the frames that replay it:
+// every frame of a tilt rebuilds it. Checkered, with texture coordinates no
+// plane maps onto the slab, so any other split of its quads shows.
+TEST_F(ArenaDrawTest, AFrameThatRebuildsTheSurfacesLooksLikeTheFramesThatReplayThem) {
+    std::vector<uint8_t> checks(8 * 8 * 4);
+    for (int i = 0; i < 64; ++i) {
+        const uint8_t v = ((i % 8) + (i / 8)) % 2 ? 230 : 30;
+        for (int c = 0; c < 3; ++c) checks[static_cast<size_t>(i) * 4 + c] = v;
+        checks[static_cast<size_t>(i) * 4 + 3] = 255;
+    }
+    GlTexture checker;
+    glBindTexture(GL_TEXTURE_2D, checker.create());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, checks.data());
+    FlatSurface& slab = *arena.world->surfaces[0];
+    slab.texture = static_cast<int>(checker.get());
+    const Vec3 corners[4] = {Vec3::raw(0, 0, 0), Vec3::raw(5, 0, 0), Vec3::raw(9, 7, 0), Vec3::raw(0, 3, 0)};
+    for (int k = 0; k < 4; ++k) slab.setTexCoord(k, corners[k]);
+
+    arena.world->changed = true;
+    drawFrame();
+    const Pixels rebuilt = readPixels(0, 0, 1024, 768);
+    drawFrame();
+    const Pixels replayed = readPixels(0, 0, 1024, 768);
+    size_t differing = 0;
+    for (size_t i = 0; i < rebuilt.rgba.size(); i += 4)
+        if (std::memcmp(&rebuilt.rgba[i], &replayed.rgba[i], 3) != 0) ++differing;
+    EXPECT_EQ(differing, 0u) << "pixels that change when the same surfaces are replayed from the list";
 }
 
 TEST_F(ArenaDrawTest, OnlyPlayersWithLivesAreDrawn) {
