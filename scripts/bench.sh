@@ -17,7 +17,7 @@
 # Benchmarks never fail on speed; the script fails only when something
 # cannot be built or run, or the pixel check finds more than rounding-level
 # differences (sky: one level of 255 on at most 0.1 % of the pixels; ball
-# culling: two levels on at most 0.01 %).
+# culling: two levels on at most 0.01 %; view culling: none at all).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,7 +54,7 @@ cat >"$build/bench_display_part.sh" <<EOF
 set -uo pipefail
 cd "$build"
 # Only the result lines: the game's own start-up messages are left out.
-quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|ball) check' ; }
+quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|ball|view) check' ; }
 
 echo
 echo "== 3. Frame rate at 1024 x 768, ${seconds} s after ${warmup} s warm-up (times between presented frames)"
@@ -104,7 +104,8 @@ quiet ./bench_render verify >bench_verify.txt
 status=\$?
 awk '/^sky/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d sky views compared, %d with stray one-level differences\n", n, d }' bench_verify.txt
 awk '/^ball/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without ball culling, %d differ\n", n, d }' bench_verify.txt
-grep -E '^ball.* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
+awk '/^view/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without view culling, %d differ\n", n, d }' bench_verify.txt
+grep -E '^(ball|view).* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
 exit \$status
 EOF
 rm -f "$build/bench_frames.txt"
