@@ -150,18 +150,17 @@ void Missile::ensureBodyLists() {
         GLUquadric* cone = lod.quadric.create();
         GLUquadric* disk = diskQuadrics[k].create();
         const int n = 30 - 3 * i;
-        glNewList(lod.list.create(), GL_COMPILE);
-        applyPowerupBodyMaterial();
-        gluCylinder(cone, baseRadius, 0.0, length, n, n);
-        gluDisk(disk, 0.0, diskRadius, n, n);
-        glEndList();
-
         glNewList(coneLists[k].create(), GL_COMPILE);
         applyPowerupBodyMaterial();
         gluCylinder(cone, baseRadius, 0.0, length, n, n);
         glEndList();
         glNewList(diskLists[k].create(), GL_COMPILE);
         gluDisk(disk, 0.0, diskRadius, n, n);
+        glEndList();
+        // The whole body calls the two halves, so the geometry is held once.
+        glNewList(lod.list.create(), GL_COMPILE);
+        glCallList(coneLists[k].get());
+        glCallList(diskLists[k].get());
         glEndList();
     }
 }

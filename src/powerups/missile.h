@@ -43,8 +43,8 @@ private:
     // The body list of one detail level, or only its state when `hidden`.
     void callBody(int detail, bool hidden, bool allFaces);
 
-    // The two halves of each body list, for drawing the closed body with its
-    // hidden faces culled.
+    // The two halves each body list calls, also called one by one to draw
+    // the closed body with its hidden faces culled.
     std::array<DisplayList, 10> coneLists;  // material, colour and cone
     std::array<DisplayList, 10> diskLists;  // the base disk
     // Holds the trail only when there is no Arena to own it (simulation tests).

@@ -5,16 +5,19 @@
 // to find: run this test in the sanitizer build (scripts/sanitize.sh); there
 // the allocator's quarantine makes the resident size meaningless, so the
 // size check is left to the normal build.
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "app/game.h"
@@ -28,6 +31,34 @@
 constexpr bool underAddressSanitizer = true;
 #else
 constexpr bool underAddressSanitizer = false;
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Bytes held through operator new: the game's own objects (the GL driver
+// allocates with malloc and keeps caches that grow as it meets new states).
+// Left to the sanitizer's allocator in the sanitizer build.
+namespace {
+std::atomic<long long> heldByNew{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // malloc and free underneath, on purpose
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    heldByNew += static_cast<long long>(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    heldByNew -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
 #endif
 
 namespace {
@@ -44,11 +75,16 @@ constexpr int matchSteps = 32;       // 2 s of play per cycle
 // the lowest of the last ten. A match's worth of leaked objects per cycle
 // would add tens of MB over the 30 cycles between them.
 constexpr long rssSlackKb = 6 * 1024;
-// Bytes the allocator has handed out and not got back: steadier than the
-// resident size, and only rises for memory still held. Compared between
-// cycles 20 and 50, which play the same level with the same players and
-// view (the choices repeat every 30 cycles): a leak of 35 kB a cycle fails.
-constexpr long heapSlackKb = 1024;
+// Bytes the game's own objects hold through operator new, compared between
+// cycles 20 and 50, which play the same level with the same players and view
+// (the choices repeat every 30 cycles): a leak of 2 kB a cycle fails.
+constexpr long long heldSlackBytes = 64 * 1024;
+// Bytes the allocator has handed out and not got back, the driver's
+// included: the driver's caches grow as they meet new states over the first
+// rounds of choices, and its rasteriser's scene memory comes and goes, so the
+// lowest of cycles 11-20 is compared with the lowest of cycles 41-50 (the
+// same choices). A leak of 70 kB a cycle fails.
+constexpr long heapSlackKb = 2 * 1024;
 
 // Small chunks in use in every arena plus the chunks mapped on their own.
 long heapInUseKb() {
@@ -82,6 +118,7 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
     ASSERT_FALSE(skins.empty());
 
     std::vector<long> rss(cycles + 1, 0), heap(cycles + 1, 0);
+    std::vector<long long> held(cycles + 1, 0);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         // A few frames of the menus over the background level.
         for (int i = 0; i < 3; ++i) {
@@ -118,11 +155,18 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
         ASSERT_TRUE(game.matchStep()) << "cycle " << cycle << ": Escape did not return to the menus";
         ASSERT_TRUE(theArena->players.empty());
         ASSERT_NE(game.menus.current, nullptr);
+        // The rasteriser's threads hold scene memory until their work is
+        // done: measured after it, so only memory still kept counts.
+        glFinish();
         rss[static_cast<size_t>(cycle)] = residentKb();
         heap[static_cast<size_t>(cycle)] = heapInUseKb();
+#if !defined(__SANITIZE_ADDRESS__)
+        held[static_cast<size_t>(cycle)] = heldByNew.load();
+#endif
         if (cycle % 5 == 0)
-            std::printf("cycle %d: resident %ld kB, heap in use %ld kB\n", cycle, rss[static_cast<size_t>(cycle)],
-                        heap[static_cast<size_t>(cycle)]);
+            std::printf("cycle %d: resident %ld kB, heap in use %ld kB, held by new %lld bytes\n", cycle,
+                        rss[static_cast<size_t>(cycle)], heap[static_cast<size_t>(cycle)],
+                        held[static_cast<size_t>(cycle)]);
     }
     std::printf("resident size after cycles 5, 25, 50: %ld, %ld, %ld kB\n", rss[5], rss[25], rss[50]);
     RecordProperty("rss_kb_cycle_5", static_cast<int>(rss[5]));
@@ -135,8 +179,12 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
     std::printf("lowest resident size, cycles 11-20: %ld kB, last ten cycles: %ld kB\n", early, late);
     if (!underAddressSanitizer) {
         EXPECT_LE(late - early, rssSlackKb) << "the resident size keeps growing";
-        EXPECT_LE(heap[50] - heap[20], heapSlackKb)
-            << "heap in use grew from " << heap[20] << " kB at cycle 20 to " << heap[50] << " kB at cycle 50";
+        const long heapEarly = lowest(heap, 11, 20), heapLate = lowest(heap, 41, 50);
+        EXPECT_LE(heapLate - heapEarly, heapSlackKb)
+            << "heap in use grew from " << heapEarly << " kB (lowest of cycles 11-20) to " << heapLate
+            << " kB (lowest of cycles 41-50)";
+        EXPECT_LE(held[50] - held[20], heldSlackBytes)
+            << "the game's objects grew from " << held[20] << " bytes at cycle 20 to " << held[50] << " at cycle 50";
     }
 }
 
