@@ -127,28 +127,7 @@ void drawView(Game& game, Arena& arena, int view, Timer& timer) {
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    {  // the game draws the darkening as one constant colour without the program
-        PlainColourPipeline plain;
-        glDisable(GL_DEPTH_TEST);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0, 1, 1, 0, 0, 1);
-        glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
-        glBegin(GL_QUADS);
-        glVertex2i(0, 0);
-        glVertex2i(0, 1);
-        glVertex2i(1, 1);
-        glVertex2i(1, 0);
-        glEnd();
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glEnable(GL_DEPTH_TEST);
-    }
+    drawDarkeningRectangle();
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
     setUniformInt(uniforms::lighting, 1);

@@ -88,3 +88,8 @@ private:
 };
 
 extern Arena* theArena;
+
+// Half-transparent black over the whole viewport, in a [0, 1] square: the
+// shadow pass's darkening, drawn in the stencil-tested pixels. It comes with
+// the program's lighting and texturing off, as one constant colour.
+void drawDarkeningRectangle();

@@ -32,31 +32,6 @@ void setUpLight0(const Vec3& position) {
     glPopMatrix();
 }
 
-// Half-transparent black over the whole viewport, in a [0, 1] square. It
-// comes with the program's lighting and texturing off: one constant colour.
-void drawDarkeningRectangle() {
-    PlainColourPipeline plain;
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 1, 1, 0, 0, 1);
-    glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
-    glBegin(GL_QUADS);
-    glVertex2i(0, 0);
-    glVertex2i(0, 1);
-    glVertex2i(1, 1);
-    glVertex2i(1, 0);
-    glEnd();
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glEnable(GL_DEPTH_TEST);
-}
-
 // Stencil shadow volumes counted with depth fail: back faces behind the
 // visible scene add one, front faces behind it take one away, so pixels whose
 // visible point lies inside a volume end non-zero wherever the camera is.
@@ -116,6 +91,29 @@ void endEffects() {
 }
 
 }  // namespace
+
+void drawDarkeningRectangle() {
+    PlainColourPipeline plain;
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 1, 1, 0, 0, 1);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(0, 1);
+    glVertex2i(1, 1);
+    glVertex2i(1, 0);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+}
 
 void Arena::draw(int viewPlayer, bool missileView) {
     setUpLight0(lightPosition());

@@ -173,14 +173,6 @@ void buildPowerupBodyList(DisplayList& list, Quadric& quadric, double radius) {
     glEndList();
 }
 
-void callPowerupBody(unsigned int list, bool hidden) {
-    if (hidden) {
-        applyPowerupBodyMaterial();
-    } else {
-        glCallList(list);
-    }
-}
-
 void callPowerupSphere(unsigned int list, double radius, bool hidden) {
     if (hidden) {
         applyPowerupBodyMaterial();

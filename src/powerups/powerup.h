@@ -70,11 +70,10 @@ protected:
 void applyPowerupBodyMaterial();
 // Compiles the green body sphere of the big and fast balls (needs a GL context).
 void buildPowerupBodyList(DisplayList& list, Quadric& quadric, double radius);
-// Calls a body list, or when `hidden` only sets the state it would set.
-void callPowerupBody(unsigned int list, bool hidden);
-// The same for a body sphere of `radius` (in the current model-view's
-// units) built by buildPowerupBodyList; drawn with its back faces culled
-// when the near plane cannot cut it.
+// Calls a body sphere's list built by buildPowerupBodyList, or when `hidden`
+// only sets the state it would set; drawn with its back faces culled when
+// the near plane cannot cut a sphere of `radius` (in the current
+// model-view's units).
 void callPowerupSphere(unsigned int list, double radius, bool hidden);
 
 // A new powerup of the type at `position`; null (with a message on standard
