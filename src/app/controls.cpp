@@ -8,10 +8,8 @@
 #include "bodies/sphere.h"
 
 namespace {
-constexpr double pushRate = 90.0;               // units of push per second of a full control
 constexpr double axisRange = 32767.0;           // raw axis / this gives -1..1, no dead zone
 constexpr double fireThreshold = 0.5;           // a shared-screen push longer than this aims missiles
-constexpr double steeringFactor = 0.5;          // a push given to missiles is halved
 constexpr double tiny = 1e-6;
 const Vec3 up(0.0, 1.0, 0.0);
 
@@ -43,22 +41,20 @@ bool Game::isSteering(int player) const {
 }
 
 void Game::applyPush(int player, bool steering, const Vec3& v) {
-    Player* p = playerAt(player);
-    if (!p) return;
-    if (steering) {
-        // Missiles only; the ball is not pushed.
-        theArena->steerMissile(player, v * steeringFactor);
-        return;
-    }
-    if (!p->ball->onSurface) return;
-    p->ball->push(p->fast ? v * 2.0 : v);
+    const double fullPush = frameTime * pushRate;
+    if (fullPush <= 0.0) return;
+    PlayerAction action;
+    action.push = v * (1.0 / fullPush);
+    action.steer = steering;
+    theArena->applyAction(player, action, frameTime);
 }
 
 void Game::firePressed(int player) {
     if (player < 0 || player >= static_cast<int>(fireDirections.size())) return;
-    const Vec3 aim = fireDirections[player];
-    if (aim.length() == 0.0) return;
-    theArena->fireMissile(player, aim);
+    PlayerAction action;
+    action.fire = true;
+    action.aim = fireDirections[player];
+    theArena->applyAction(player, action, frameTime);
 }
 
 void Game::handleKeyDown(int32_t key) {

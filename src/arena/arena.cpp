@@ -1,6 +1,7 @@
 #include "arena/arena.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <SDL.h>
 
@@ -180,6 +181,23 @@ void Arena::steerMissile(int player, const Vec3& push) {
     for (auto& p : powerups) {
         if (Missile* missile = missileOf(p, owner)) missile->steer(push);
     }
+}
+
+void Arena::applyAction(int player, const PlayerAction& action, double stepLength) {
+    if (player < 0 || static_cast<size_t>(player) >= players.size()) return;
+    Player& p = *players[static_cast<size_t>(player)];
+    if (action.fire && !action.aim.isZero()) fireMissile(player, action.aim);
+    if (action.toggleInsideView) p.insideView = !p.insideView;
+    Vec3 fraction = action.push;
+    if (fraction.isZero() || !std::isfinite(fraction.lengthSquared())) return;
+    if (fraction.length() > maxPushFraction) fraction = fraction * (maxPushFraction / fraction.length());
+    const Vec3 v = fraction * (stepLength * pushRate);
+    if (action.steer) {
+        steerMissile(player, v * steeringFactor);
+        return;
+    }
+    if (!p.ball->onSurface) return;
+    p.ball->push(p.fast ? v * 2.0 : v);
 }
 
 bool Arena::flyingMissile(int player, Vec3* position, Vec3* velocity) const {

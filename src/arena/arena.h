@@ -7,6 +7,7 @@
 #include "app/gl_handles.h"
 #include "arena/powerup_spot.h"
 #include "math/vertex.h"
+#include "players/player_action.h"
 #include "presentation/sky_box.h"
 
 struct Player;
@@ -40,6 +41,12 @@ public:
     void fireMissile(int player, const Vec3& aim);
     void steerMissile(int player, const Vec3& push);
     bool flyingMissile(int player, Vec3* position = nullptr, Vec3* velocity = nullptr) const;
+    // One player's requests for a step of `stepLength` seconds, from any
+    // source of input: fire, inside view, then the push to the ball (only
+    // while it touches a surface; doubled while fast) or, when steering, to
+    // its missiles. Out-of-range players do nothing; pushes longer than
+    // maxPushFraction are shortened to it.
+    void applyAction(int player, const PlayerAction& action, double stepLength);
 
     // One step of the match rules.
     void update();
