@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "arena/player.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../render/scenario.h"
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "app/game.h"
 #include "arena/arena.h"
 #include "arena/player.h"

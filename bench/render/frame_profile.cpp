@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/shader.h"
-#include "app/view.h"
-#include "app/window.h"
+#include "gfx/shader.h"
+#include "gfx/view.h"
+#include "gfx/window.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "arena/player.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/window.h"
+#include "gfx/window.h"
 #include "arena/arena.h"
 #include "bodies/sphere.h"
 #include "powerups/powerup.h"

@@ -15,12 +15,12 @@
 
 #include <SDL.h>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "app/game.h"
 #include "bodies/sphere.h"
 #include "scenario.h"
-#include "app/shader.h"
-#include "app/view_volume.h"
+#include "gfx/shader.h"
+#include "gfx/view_volume.h"
 #include "arena/arena.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"

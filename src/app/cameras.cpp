@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "app/game.h"
-#include "app/window.h"
+#include "gfx/window.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "bodies/sphere.h"
-#include "app/view.h"
+#include "gfx/view.h"
 
 namespace {
 constexpr double tiny = 1e-6;
@@ -156,9 +156,8 @@ void Game::drawMenuFrame() {
 
 // ---- queries about the view being drawn ------------------------------------
 
-Vec3 eyePosition() {
-    const Game* g = theGame;
-    if (!g) return Vec3();
+Vec3 Game::viewEye() const {
+    const Game* g = this;
     if (!g->splitScreen) return g->eye;
     const int i = g->viewIndex;
     if (i < 0 || i >= static_cast<int>(g->playerCameras.size()) || !theArena ||
@@ -172,15 +171,9 @@ Vec3 eyePosition() {
     return c.target;
 }
 
-int32_t distanceFromEye(const Vec3& p) {
-    Vec3 e = eyePosition();
-    if (e.length() < tiny) e = Vec3();
-    return static_cast<int32_t>(subRaw(p, e).length());
-}
-
-Vec3 viewDirection() {
-    const Game* g = theGame;
-    if (!g || !theArena) return Vec3();
+Vec3 Game::viewHeading() const {
+    const Game* g = this;
+    if (!theArena) return Vec3();
     const int i = g->viewIndex;
     if (i < 0 || i >= static_cast<int>(g->playerCameras.size()) || i >= static_cast<int>(theArena->players.size())) {
         return Vec3();

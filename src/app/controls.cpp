@@ -1,7 +1,7 @@
 // Key and joystick-button commands, and the per-step pushes of the players.
 #include <SDL.h>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "app/game.h"
 #include "arena/arena.h"
 #include "arena/player.h"

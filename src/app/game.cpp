@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/clock.h"
-#include "app/window.h"
-#include "app/shader.h"
+#include "gfx/clock.h"
+#include "gfx/window.h"
+#include "gfx/shader.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "bodies/sphere.h"
@@ -31,6 +31,7 @@ Game::Game() {
     camForward = Vec3();
     camRight = Vec3();
     theGame = this;
+    setViewSource(this);
     lastStepTime = wallClock();
     lastFpsTime = lastStepTime;
     framesSinceFps = 0;
@@ -51,6 +52,7 @@ Game::Game() {
 Game::~Game() {
     if (theArena == arenaOwner.get()) theArena = nullptr;
     if (theGame == this) theGame = nullptr;
+    if (currentViewSource() == this) setViewSource(nullptr);
     if (theSound == &sound) theSound = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "gfx/view.h"
 #include "math/vec3.h"
 #include "menus/menu_state.h"
 #include "presentation/hud.h"
@@ -30,7 +31,7 @@ struct PlayerCamera {
     float yaw = 0.0f;  // degrees; turning right increases it
 };
 
-class Game {
+class Game final : public ViewSource {
 public:
     Game();
     // The program never destroys its Game (it ends by exit); tests do.
@@ -84,6 +85,10 @@ public:
     void resetMatchState();
 
     Arena& arena() { return *arenaOwner; }
+
+    // The eye and heading of the view being drawn (see gfx/view.h).
+    Vec3 viewEye() const override;
+    Vec3 viewHeading() const override;
 
     // ---- fields -------------------------------------------------------------
     double lastStepTime = 0.0;

@@ -1,40 +1,12 @@
 // Window, GL context, joysticks and the fixed GL state.
-#include <GL/glew.h>
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/game.h"
-#include "app/textures.h"
-#include "app/window.h"
-
-namespace {
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
-
-constexpr int windowWidth = 1024;
-constexpr int windowHeight = 768;
-}  // namespace
-
-SDL_Window* gameWindow() { return window; }
-
-void setWindowCaption(const char* caption) {
-    if (window) SDL_SetWindowTitle(window, caption);
-}
-
-void swapWindowBuffers() {
-    if (window) SDL_GL_SwapWindow(window);
-}
-
-void shutdownSdl() {
-    if (SDL_GLContext current = SDL_GL_GetCurrentContext()) {
-        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
-        SDL_GL_DeleteContext(current);
-        if (current == context) context = nullptr;
-    }
-    SDL_Quit();
-}
+#include "gfx/textures.h"
+#include "gfx/window.h"
 
 void Game::initVideo() {
     std::atexit(shutdownSdl);
@@ -47,43 +19,15 @@ void Game::initVideo() {
     // still plays (the sound manager reports the device and runs silent).
     SDL_InitSubSystem(SDL_INIT_AUDIO);
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-
-    // The window and its context are made once; a later mode change only
-    // switches full screen, so every GL object survives it.
-    if (!window) {
-        window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
-                                  SDL_WINDOW_OPENGL | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0));
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    if (window && context) SDL_GL_MakeCurrent(window, context);
+    openGameWindow(fullscreen);
 
     openJoysticks();
 
     loadTextureTable();
 
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glEnable(GL_TEXTURE_2D);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
-    glEnable(GL_LIGHTING);
+    setFixedGlState();
 
-    glewExperimental = GL_TRUE;
-    glewInit();
-    if (!GLEW_ARB_vertex_shader || !GLEW_ARB_fragment_shader) {
+    if (!loadGlExtensions()) {
         std::printf("Failure loading extensions for GLSL\n");
     }
 
@@ -91,7 +35,7 @@ void Game::initVideo() {
 }
 
 void Game::setVideoMode() {
-    if (window) SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+    if (SDL_Window* window = gameWindow()) SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
 }
 
 void Game::openJoysticks() {

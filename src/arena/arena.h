@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/gl_handles.h"
+#include "gfx/gl_handles.h"
 #include "arena/powerup_spot.h"
 #include "math/vertex.h"
 #include "players/player_action.h"

@@ -3,7 +3,7 @@
 // set the viewport, projection and camera; the shader program is bound.
 #include <GL/glew.h>
 
-#include "app/shader.h"
+#include "gfx/shader.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "arena/player.h"

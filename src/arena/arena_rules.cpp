@@ -2,8 +2,8 @@
 // respawn, ball against ball, physics, the end check and the end-of-match show.
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/view.h"
+#include "gfx/clock.h"
+#include "gfx/view.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "arena/player.h"

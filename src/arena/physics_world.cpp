@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/textures.h"
+#include "gfx/clock.h"
+#include "gfx/textures.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "bodies/flat_surface.h"

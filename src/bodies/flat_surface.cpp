@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "app/shader.h"
-#include "app/textures.h"
+#include "gfx/shader.h"
+#include "gfx/textures.h"
 #include "bodies/slab_drawing.h"
 
 const char* const surfaceKindNames[2] = {"triangle", "parallelogram"};

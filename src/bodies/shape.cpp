@@ -1,6 +1,6 @@
 #include "bodies/shape.h"
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 
 void Shape::draw(bool) {}
 void Shape::drawShadowVolume() {}

@@ -2,7 +2,7 @@
 // Base of the moving bodies: the rigid-body state the physics step works on
 // and a cache of ten levels of detail for drawing.
 
-#include "app/gl_handles.h"
+#include "gfx/gl_handles.h"
 #include "math/vec3.h"
 
 // One level of detail: the quadric it is drawn with and its display list.

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/shader.h"
-#include "app/view.h"
-#include "app/view_volume.h"
+#include "gfx/clock.h"
+#include "gfx/shader.h"
+#include "gfx/view.h"
+#include "gfx/view_volume.h"
 #include "arena/arena.h"
 #include "bodies/sphere_collisions.h"
 #include "math/mat4.h"

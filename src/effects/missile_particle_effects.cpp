@@ -2,10 +2,10 @@
 
 #include <GL/glew.h>
 
-#include "app/clock.h"
-#include "app/shader.h"
-#include "app/textures.h"
-#include "app/view.h"
+#include "gfx/clock.h"
+#include "gfx/shader.h"
+#include "gfx/textures.h"
+#include "gfx/view.h"
 #include "effects/particle_effects.h"
 #include "powerups/missile.h"
 

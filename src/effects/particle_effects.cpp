@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "app/clock.h"
-#include "app/shader.h"
-#include "app/textures.h"
-#include "app/view.h"
+#include "gfx/clock.h"
+#include "gfx/shader.h"
+#include "gfx/textures.h"
+#include "gfx/view.h"
 
 ParticleEffects::ParticleEffects(int32_t cap, int32_t count, float life, float dur, const Vec3& o, const Vec3& v)
     : capacity(cap),

@@ -5,7 +5,7 @@
 #include <locale>
 #include <sstream>
 
-#include "app/textures.h"
+#include "gfx/textures.h"
 #include "bodies/parallelogram.h"
 #include "bodies/triangle.h"
 #include "levels/level_list.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/textures.h"
+#include "gfx/textures.h"
 #include "menus/level_selection_menu.h"
 #include "menus/menu_state.h"
 #include "menus/num_players_menu.h"

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "app/shader.h"
+#include "gfx/shader.h"
 #include "presentation/font_manager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/window.h"
+#include "gfx/window.h"
 #include "menus/instructions_menu.h"
 #include "menus/num_players_menu.h"
 

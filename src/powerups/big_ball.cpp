@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/clock.h"
-#include "app/shader.h"
+#include "gfx/clock.h"
+#include "gfx/shader.h"
 #include "arena/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"

@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "app/clock.h"
-#include "app/shader.h"
+#include "gfx/clock.h"
+#include "gfx/shader.h"
 #include "arena/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/shader.h"
-#include "app/view.h"
-#include "app/view_volume.h"
+#include "gfx/clock.h"
+#include "gfx/shader.h"
+#include "gfx/view.h"
+#include "gfx/view_volume.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "arena/player.h"

@@ -5,10 +5,10 @@
 
 #include <iostream>
 
-#include "app/clock.h"
-#include "app/shader.h"
-#include "app/view.h"
-#include "app/view_volume.h"
+#include "gfx/clock.h"
+#include "gfx/shader.h"
+#include "gfx/view.h"
+#include "gfx/view_volume.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "bodies/sphere.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/gl_handles.h"
+#include "gfx/gl_handles.h"
 #include "math/vec3.h"
 
 struct Player;

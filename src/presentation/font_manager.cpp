@@ -7,8 +7,8 @@
 #include <memory>
 #include <set>
 
-#include "app/gl_handles.h"
-#include "app/shader.h"
+#include "gfx/gl_handles.h"
+#include "gfx/shader.h"
 
 namespace {
 

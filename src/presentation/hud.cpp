@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/shader.h"
-#include "app/view.h"
+#include "gfx/shader.h"
+#include "gfx/view.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "bodies/sphere.h"

@@ -2,9 +2,9 @@
 
 #include <GL/glew.h>
 
-#include "app/gl_handles.h"
-#include "app/shader.h"
-#include "app/textures.h"
+#include "gfx/gl_handles.h"
+#include "gfx/shader.h"
+#include "gfx/textures.h"
 
 namespace {
 

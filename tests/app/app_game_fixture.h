@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "app/game.h"
 #include "arena/arena.h"
 #include "arena/player.h"

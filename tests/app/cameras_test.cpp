@@ -1,7 +1,7 @@
 // The shared camera, the split-screen layout and the per-player views.
 #include <cmath>
 
-#include "app/view.h"
+#include "gfx/view.h"
 #include "app_game_fixture.h"
 
 namespace {

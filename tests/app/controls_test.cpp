@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app_game_fixture.h"
-#include "app/view.h"
+#include "gfx/view.h"
 #include "powerups/missile.h"
 
 namespace {

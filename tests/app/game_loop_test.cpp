@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/window.h"
+#include "gfx/window.h"
 #include "app_game_fixture.h"
 #include "support/fake_clock.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/window.h"
+#include "gfx/window.h"
 #include "app_game_fixture.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"

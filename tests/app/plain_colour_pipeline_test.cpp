@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/gl_handles.h"
-#include "app/shader.h"
+#include "gfx/gl_handles.h"
+#include "gfx/shader.h"
 #include "support/gl_context.h"
 
 namespace {

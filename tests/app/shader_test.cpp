@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shader.h"
+#include "gfx/shader.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/textures.h"
+#include "gfx/textures.h"
 #include "support/gl_context.h"
 
 namespace {

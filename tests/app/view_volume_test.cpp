@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view_volume.h"
+#include "gfx/view_volume.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "arena/player.h"

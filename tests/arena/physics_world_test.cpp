@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "arena_test_helpers.h"
-#include "app/textures.h"
+#include "gfx/textures.h"
 #include "bodies/triangle.h"
 #include "powerups/powerup.h"
 #include "math/vec3.h"

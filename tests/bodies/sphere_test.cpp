@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 
 namespace {
 

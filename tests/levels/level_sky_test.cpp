@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/textures.h"
+#include "gfx/textures.h"
 #include "levels/level_data.h"
 #include "support/gl_context.h"
 #include "temp_files.h"

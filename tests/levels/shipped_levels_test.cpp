@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "arena/physics_world.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"

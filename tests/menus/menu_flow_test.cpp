@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/textures.h"
+#include "gfx/textures.h"
 #include "menus/ball_selection_menu.h"
 #include "menus/gl_sphere_button.h"
 #include "menus/instructions_menu.h"

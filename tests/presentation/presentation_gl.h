@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/gl_handles.h"
-#include "app/shader.h"
+#include "gfx/gl_handles.h"
+#include "gfx/shader.h"
 #include "support/gl_context.h"
 
 class PresentationGlTest : public GlTest {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "app/textures.h"
+#include "gfx/textures.h"
 #include "presentation/sky_box.h"
 #include "presentation_gl.h"
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/textures.h"
-#include "app/view_volume.h"
+#include "gfx/clock.h"
+#include "gfx/textures.h"
+#include "gfx/view_volume.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "bodies/sphere.h"

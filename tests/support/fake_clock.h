@@ -1,7 +1,7 @@
 #pragma once
 // Replaces the wall clock for the lifetime of the object; tests move it by hand.
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 
 class FakeClock {
 public:

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "arena/arena.h"
 #include "arena/player.h"
 #include "audio/sound.h"

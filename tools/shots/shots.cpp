@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/clock.h"
+#include "gfx/clock.h"
 #include "app/game.h"
 #include "arena/arena.h"
 #include "arena/player.h"

@@ -1,4 +1,4 @@
-#include "app/shader.h"
+#include "gfx/shader.h"
 
 #include <GL/glew.h>
 

@@ -1,4 +1,4 @@
-#include "app/gl_handles.h"
+#include "gfx/gl_handles.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -1,4 +1,4 @@
-#include "app/view_volume.h"
+#include "gfx/view_volume.h"
 
 #include <GL/glew.h>
 

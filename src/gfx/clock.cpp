@@ -1,4 +1,4 @@
-#include "app/clock.h"
+#include "gfx/clock.h"
 
 #include <sys/time.h>
 

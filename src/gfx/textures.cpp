@@ -1,4 +1,4 @@
-#include "app/textures.h"
+#include "gfx/textures.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/gl_handles.h"
+#include "gfx/gl_handles.h"
 
 uint32_t textures[textureCount];
 

@@ -1,0 +1,19 @@
+#include "gfx/view.h"
+
+namespace {
+const ViewSource* source = nullptr;
+constexpr double tiny = 1e-6;
+}  // namespace
+
+void setViewSource(const ViewSource* s) { source = s; }
+const ViewSource* currentViewSource() { return source; }
+
+Vec3 eyePosition() { return source ? source->viewEye() : Vec3(); }
+
+int32_t distanceFromEye(const Vec3& p) {
+    Vec3 e = eyePosition();
+    if (e.length() < tiny) e = Vec3();
+    return static_cast<int32_t>(subRaw(p, e).length());
+}
+
+Vec3 viewDirection() { return source ? source->viewHeading() : Vec3(); }
