@@ -11,7 +11,7 @@
 #include "gfx/clock.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/parallelogram.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"

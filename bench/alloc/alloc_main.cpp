@@ -18,7 +18,7 @@
 #include "gfx/clock.h"
 #include "app/game.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "counting_allocator.h"
 #include "levels/level_data.h"

@@ -21,7 +21,7 @@
 #include "gfx/window.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "effects/missile_particle_effects.h"
 #include "effects/particle_effects.h"
@@ -68,8 +68,8 @@ struct Timer {
 };
 
 void volumes(Arena& arena) {
-    for (auto& p : arena.players) p->ball->drawShadowVolume();
-    for (auto& powerup : arena.powerups) powerup->drawShadowVolume();
+    for (auto& p : arena.players) p->ball->drawShadowVolume(arena.lightPosition());
+    for (auto& powerup : arena.powerups) powerup->drawShadowVolume(arena.lightPosition());
 }
 
 void drawView(Game& game, Arena& arena, int view, Timer& timer) {

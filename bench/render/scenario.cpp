@@ -10,7 +10,7 @@
 #include "app/game.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"

@@ -8,14 +8,15 @@
 #include "app/game.h"
 #include "gfx/window.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "gfx/view.h"
+#include "math/constants.h"
 
 namespace {
 constexpr double tiny = 1e-6;
 // Radians per pixel of drag and per unit of orbit: one turn per 800.
-const double angleScale = 2.0 * static_cast<double>(static_cast<float>(M_PI)) / 800.0;
+const double angleScale = 2.0 * static_cast<double>(piSingle) / 800.0;
 const Vec3 followOffset(0.0, 10.0, 10.0);  // from the ball, before turning by yaw
 constexpr double verticalFov = 90.0;       // degrees, plus fovOffset
 constexpr double nearPlane = 1.0;

@@ -9,7 +9,7 @@
 #include "gfx/window.h"
 #include "gfx/shader.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "menus/menu.h"
@@ -39,6 +39,7 @@ Game::Game() {
     frameTime = 0.0;
     arenaOwner = std::make_unique<Arena>();
     theArena = arenaOwner.get();
+    hud.show(&arenaOwner->players);
     fovOffset = 0.0;
     aspectFactor = 0.8;
     viewIndex = -1;

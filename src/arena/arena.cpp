@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "effects/missile_particle_effects.h"
 #include "effects/particle_effects.h"
@@ -137,10 +137,32 @@ void Arena::placePowerup(int type) {
     const float angle = spot->angle;
     ++*countOf(type);
     Powerup& placed = *powerup;
-    powerups.push_back(std::move(powerup));
+    addPowerup(std::move(powerup));
     // Created while the level is tilted: follow the tilt of its spot.
     if (axis.length() != 0.0) placed.placeRotated(angle, axis);
 }
+
+void Arena::addPowerup(std::unique_ptr<Powerup> powerup) {
+    if (!powerup) return;
+    // A missile's trail outlives the missile by a step: the arena keeps it.
+    if (powerup->typeIndex == missileType) {
+        if (auto trail = static_cast<Missile&>(*powerup).takeTrail()) missileTrails.push_back(std::move(trail));
+    }
+    powerups.push_back(std::move(powerup));
+}
+
+const std::vector<std::unique_ptr<Player>>& Arena::contenders() const { return players; }
+
+void Arena::powerupTaken(const Powerup& powerup) {
+    if (int* count = countOf(powerup.typeIndex)) --*count;
+    releaseSpot(powerup);
+}
+
+void Arena::addEffect(std::unique_ptr<ParticleEffects> effect) { effects.push_back(std::move(effect)); }
+
+Vec3 Arena::surfaceNormalUnder(Sphere& ball) { return world->supportNormal(ball); }
+
+bool Arena::touchesSurface(const Vec3& point) const { return world->missileTouchesSurface(point); }
 
 void Arena::releaseSpot(const Powerup& powerup) {
     std::vector<PowerupSpot>* spots = spotsOf(powerup.typeIndex);
@@ -171,7 +193,7 @@ void Arena::fireMissile(int player, const Vec3& aim) {
         if (!missile) continue;
         // One request fires at most one missile: a flying one blocks the rest.
         if (flyingMissile(player)) continue;
-        missile->fire(aim);
+        missile->fire(aim, this);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "arena/powerup_spot.h"
 #include "math/vertex.h"
 #include "players/player_action.h"
+#include "powerups/powerup_host.h"
 #include "presentation/sky_box.h"
 
 struct Player;
@@ -18,7 +19,7 @@ class ParticleEffects;
 class MissileParticleEffects;
 class LevelData;
 
-class Arena {
+class Arena final : public PowerupHost {
 public:
     Arena();
     ~Arena();
@@ -35,6 +36,15 @@ public:
     void addSpot(int type, const Vec3& position);
     void placePowerup(int type);
     void releaseSpot(const Powerup& powerup);
+    // Puts a powerup on the level (a missile's trail goes to missileTrails).
+    void addPowerup(std::unique_ptr<Powerup> powerup);
+
+    // What the powerups ask of the match (see powerups/powerup_host.h).
+    const std::vector<std::unique_ptr<Player>>& contenders() const override;
+    void powerupTaken(const Powerup& powerup) override;
+    void addEffect(std::unique_ptr<ParticleEffects> effect) override;
+    Vec3 surfaceNormalUnder(Sphere& ball) override;
+    bool touchesSurface(const Vec3& point) const override;
     Vec3 lightPosition() const;
 
     // Missile requests of player `player` (an index into players).

@@ -6,7 +6,7 @@
 #include "gfx/shader.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "effects/missile_particle_effects.h"
 #include "effects/particle_effects.h"
@@ -46,9 +46,10 @@ void shadowPass(Arena& arena) {
     setUniformInt(uniforms::lighting, 0);
     setUniformInt(uniforms::shouldTexture, 0);
 
-    auto drawVolumes = [&arena]() {
-        for (auto& p : arena.players) p->ball->drawShadowVolume();  // whatever their lives
-        for (auto& powerup : arena.powerups) powerup->drawShadowVolume();
+    const Vec3 light = arena.lightPosition();
+    auto drawVolumes = [&arena, &light]() {
+        for (auto& p : arena.players) p->ball->drawShadowVolume(light);  // whatever their lives
+        for (auto& powerup : arena.powerups) powerup->drawShadowVolume(light);
     };
     glCullFace(GL_FRONT);
     glStencilFunc(GL_ALWAYS, 0, 255);

@@ -6,7 +6,7 @@
 #include "gfx/view.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
 #include "bodies/sphere_collisions.h"
@@ -14,6 +14,7 @@
 #include "effects/missile_particle_effects.h"
 #include "effects/particle_effects.h"
 #include "powerups/powerup.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ constexpr double spawnOverlapMargin = 0.1;   // added to the squared sum of radi
 constexpr float respawnInterval = 10.0f;     // seconds between powerup respawn passes
 constexpr double fireworkInterval = 0.03;    // seconds between firework rolls
 constexpr double fireworkChance = 0.1;       // per roll
-constexpr float twoPi = 6.2831855f;
-constexpr float pi = 3.1415927f;
-constexpr float halfPi = 1.5707964f;
 
 // rand() / 32767 on the generator's low 15 bits, as the particle effects
 // draw it: with glibc's RAND_MAX the plain quotient would run up to 65537.
@@ -72,7 +70,7 @@ void Arena::update() {
     // A finished powerup is removed and the one that moves into its place is
     // handled next.
     for (size_t i = 0; i < powerups.size();) {
-        powerups[i]->update();
+        powerups[i]->update(this, frameTime);
         if (powerups[i]->isFinished()) {
             powerups.erase(powerups.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -114,7 +112,7 @@ void Arena::stepPlayer(Player& p) {
         return;
     }
 
-    ball.move();
+    ball.move(frameTime);
     if (ball.position.length() <= fallDistance) return;
 
     p.lives -= 1;
@@ -149,7 +147,7 @@ void Arena::collideBalls() {
     }
     const size_t n = balls.size();
     for (size_t i = 0; i < n; ++i) {
-        for (size_t j = i + 1; j < n; ++j) balls[i]->collide(*balls[j]);
+        for (size_t j = i + 1; j < n; ++j) balls[i]->collide(*balls[j], world.get());
     }
     const size_t passes = n * n;
     for (size_t pass = 0; pass < passes; ++pass) {
@@ -197,8 +195,8 @@ void Arena::launchFirework() {
     // An eye straight above the centre has no heading: take 0 rather than
     // the NaN of 0/0, which would put the firework nowhere.
     float theta = horizontal == 0.0 ? 0.0f : std::acos(static_cast<float>(e.x / horizontal));
-    if (e.z < 0.0) theta = twoPi - theta;
-    const float phi = static_cast<float>(theta + halfPi + randomFraction() * pi);
+    if (e.z < 0.0) theta = twoPiSingle - theta;
+    const float phi = static_cast<float>(theta + halfPiSingle + randomFraction() * piSingle);
     const float radius = static_cast<float>(randomFraction() * 10.0 + 25.0);
     const Vec3 launch(radius * std::cos(phi), -30.0, radius * std::sin(phi));
     effects.push_back(std::make_unique<FireworksParticleEffects>(2.0f, launch));

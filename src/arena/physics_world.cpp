@@ -5,17 +5,17 @@
 #include "gfx/clock.h"
 #include "gfx/textures.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/flat_surface.h"
 #include "bodies/sphere.h"
 #include "powerups/missile.h"
 #include "powerups/powerup.h"
+#include "math/constants.h"
 
 namespace {
 
 constexpr float faceTolerance = 0.03f;   // a face pushes only deeper than this
 constexpr float faceMargin = 0.01f;      // a pushed ball ends this far inside
-constexpr float halfPi = 1.5707964f;
 
 // Angle in radians between u and v, in single precision; NaN when either
 // is zero (the quotient is 0/0).
@@ -203,8 +203,8 @@ bool PhysicsWorld::edgeTest(const Vec3& a, const Vec3& bEnd, Sphere& b) const {
     const float pen = static_cast<float>(static_cast<double>(dist) - r);
     if (!(pen < 0.0f)) return false;
     // The centre must lie beside the edge, between its ends.
-    if (!(angleBetween(p - a, bEnd - a) < halfPi)) return false;
-    if (!(angleBetween(p - bEnd, a - bEnd) < halfPi)) return false;
+    if (!(angleBetween(p - a, bEnd - a) < halfPiSingle)) return false;
+    if (!(angleBetween(p - bEnd, a - bEnd) < halfPiSingle)) return false;
     const Vec3 d = bEnd - a;
     // The double cross product points from the centre to the line; the
     // negative length turns it away, out to exactly the radius.
@@ -224,7 +224,7 @@ bool PhysicsWorld::cornerTest(const Vec3& v, Sphere& b) const {
 void PhysicsWorld::respond(const Vec3& n, Sphere& b) const {
     b.onSurface = true;
     b.contactNormal = n;
-    b.applyFriction();
+    b.applyFriction(frameTime);
     const Vec3 w(-b.velocity.x, -b.velocity.y, -b.velocity.z);
     const float s = static_cast<float>(dot(normalized(n), w));
     b.addVelocity(withLength(n, s));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bodies/surface_support.h"
 #include "math/vec3.h"
 
 class Arena;
@@ -29,7 +30,7 @@ public:
     void advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena);
 };
 
-class PhysicsWorld {
+class PhysicsWorld final : public SurfaceSupport {
 public:
     static inline const Vec3 gravity = Vec3::raw(0.0, -50.0, 0.0);  // units/s^2
 
@@ -52,7 +53,7 @@ public:
 
     // Normal of the first surface whose face test `ball` passes (the test may
     // push the ball out); zero when none.
-    Vec3 supportNormal(Sphere& ball);
+    Vec3 supportNormal(Sphere& ball) override;
     // True when `point` lies within 1 unit of some surface's plane and inside
     // its outline.
     bool missileTouchesSurface(const Vec3& point) const;

@@ -1,19 +1,17 @@
 #include "bodies/shape.h"
 
-#include "gfx/clock.h"
-
 void Shape::draw(bool) {}
-void Shape::drawShadowVolume() {}
-void Shape::collide(Shape&) {}
+void Shape::drawShadowVolume(const Vec3&) {}
+void Shape::collide(Shape&, SurfaceSupport*) {}
 
-void Shape::move() {
-    position.setX(position.x + velocity.x * frameTime);
-    position.setY(position.y + velocity.y * frameTime);
-    position.setZ(position.z + velocity.z * frameTime);
+void Shape::move(double stepLength) {
+    position.setX(position.x + velocity.x * stepLength);
+    position.setY(position.y + velocity.y * stepLength);
+    position.setZ(position.z + velocity.z * stepLength);
 }
 
-void Shape::applyFriction() {
-    const double k = 2.0 * frameTime;
+void Shape::applyFriction(double stepLength) {
+    const double k = 2.0 * stepLength;
     velocity.setX(velocity.x - k * velocity.x);
     velocity.setY(velocity.y - k * velocity.y);
     velocity.setZ(velocity.z - k * velocity.z);

@@ -14,6 +14,8 @@ struct LodSlot {
 
 constexpr int lodCount = 10;
 
+class SurfaceSupport;
+
 class Shape {
 public:
     Shape() = default;
@@ -22,12 +24,15 @@ public:
     Shape& operator=(const Shape&) = delete;
 
     virtual void draw(bool translucent);
-    virtual void drawShadowVolume();
-    // position += velocity * frameTime, component by component.
-    virtual void move();
-    virtual void collide(Shape& other);
-    // Contact drag: each velocity component loses 2 * frameTime of itself.
-    virtual void applyFriction();
+    // The shadow volume cast away from the point light at `light`.
+    virtual void drawShadowVolume(const Vec3& light);
+    // position += velocity * stepLength (seconds), component by component.
+    virtual void move(double stepLength);
+    // The contact response against `other`; `support` answers which surface
+    // each body rests on (null: none, as in the air).
+    virtual void collide(Shape& other, SurfaceSupport* support);
+    // Contact drag: each velocity component loses 2 * stepLength of itself.
+    virtual void applyFriction(double stepLength);
 
     // Assign / add component by component (x, y, z), snapping after each.
     void setVelocity(const Vec3& v);

@@ -35,12 +35,12 @@ public:
     ~Sphere() override;
 
     void draw(bool translucent) override;
-    void drawShadowVolume() override;
+    void drawShadowVolume(const Vec3& light) override;
     // Integrates the position, then rolls about the horizontal axis
     // perpendicular to the velocity.
-    void move() override;
+    void move(double stepLength) override;
     // Ball against ball (see sphere_collisions.h); other must be a Sphere.
-    void collide(Shape& other) override;
+    void collide(Shape& other, SurfaceSupport* support) override;
 
     // Keeps the lowest point of the ball where it is; mass = r^3.
     void setRadius(double r);

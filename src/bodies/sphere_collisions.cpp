@@ -3,10 +3,9 @@
 // positional correction of overlapping balls.
 #include "bodies/sphere_collisions.h"
 
-#include "arena/arena.h"
-#include "arena/physics_world.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
+#include "bodies/surface_support.h"
 
 namespace {
 
@@ -17,9 +16,9 @@ constexpr float supportFactorSingle = 1.2f;
 
 // Unit normal of the surface `ball` rests on, or zero; may push the ball out
 // of that surface (the face test's push).
-Vec3 supportDirection(Sphere& ball) {
-    if (!theArena || !theArena->world) return Vec3();
-    Vec3 n = theArena->world->supportNormal(ball);
+Vec3 supportDirection(SurfaceSupport* support, Sphere& ball) {
+    if (!support) return Vec3();
+    Vec3 n = support->supportNormal(ball);
     const double len = n.length();
     if (len != 0.0) n = n / len;
     return n;
@@ -27,7 +26,7 @@ Vec3 supportDirection(Sphere& ball) {
 
 }  // namespace
 
-void collideSpheres(Sphere& a, Sphere& b) {
+void collideSpheres(Sphere& a, Sphere& b, SurfaceSupport* support) {
     const double sumR = a.radius + b.radius;
     const Vec3 d = a.position - b.position;
     if (!(d.lengthSquared() < sumR * sumR + contactMargin)) return;
@@ -60,8 +59,8 @@ void collideSpheres(Sphere& a, Sphere& b) {
     Vec3 vBNew = vBt + scaled(n, u2New);
     const Vec3 deltaB = scaled(n, u2New) - vBn;
 
-    const Vec3 nA = supportDirection(a);
-    const Vec3 nB = supportDirection(b);
+    const Vec3 nA = supportDirection(support, a);
+    const Vec3 nB = supportDirection(support, b);
 
     // A ball coming down onto a grounded ball leaves upwards with at least
     // 0.2 of its descent, whatever the mass ratio.

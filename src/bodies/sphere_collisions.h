@@ -2,10 +2,12 @@
 // Ball against ball: the velocity response and the positional correction.
 
 class Sphere;
+class SurfaceSupport;
 
 // The velocity response of two balls in contact (a is the receiver); plays
-// the collision sound whenever the contact test passes.
-void collideSpheres(Sphere& a, Sphere& b);
+// the collision sound whenever the contact test passes. `support` tells
+// which surface each ball rests on (null: both in the air).
+void collideSpheres(Sphere& a, Sphere& b, SurfaceSupport* support);
 
 // Pushes two overlapping balls apart; true if they overlapped.
 bool separate(Sphere& a, Sphere& b);

@@ -4,15 +4,15 @@
 #include <cstdlib>
 
 #include "audio/sound.h"
+#include "math/constants.h"
 
 namespace {
-constexpr float pi = 3.1415927f;
 
 // 2 pi U, drawn again while below 0.01 radians.
 float randomAngle() {
     float a;
     do {
-        a = static_cast<float>(2.0f * pi * randomUnit());
+        a = static_cast<float>(2.0f * piSingle * randomUnit());
     } while (a < 0.01f);
     return a;
 }

@@ -7,15 +7,14 @@
 #include "gfx/textures.h"
 #include "gfx/view.h"
 #include "effects/particle_effects.h"
-#include "powerups/missile.h"
 
-MissileParticleEffects::MissileParticleEffects(Missile* m) : missile(m) {}
+MissileParticleEffects::MissileParticleEffects(TrailSource* s) : source(s) {}
 
 MissileParticleEffects::~MissileParticleEffects() {
     // A trail destroyed before its missile (the Arena's own teardown) must not
     // leave the missile pointing at it.
-    if (missile != nullptr && !missileGone && missile->trail == this) missile->trail = nullptr;
-    missile = nullptr;
+    if (source != nullptr && !missileGone) source->trailDestroyed(this);
+    source = nullptr;
     release();
 }
 
@@ -76,7 +75,7 @@ void MissileParticleEffects::emitStep() {
     }
 
     const int n = static_cast<int>(randomUnit() * 50.0);
-    if (n < 1 || missile == nullptr || missileGone) return;
+    if (n < 1 || source == nullptr || missileGone) return;
     for (int k = 0; k < n; ++k) {
         if (cursor >= capacity) cursor = 0;
         double sx = randomSign();
@@ -85,8 +84,8 @@ void MissileParticleEffects::emitStep() {
         double vy = sy * 6.0 * randomUnit();
         double sz = randomSign();
         double vz = sz * 6.0 * randomUnit();
-        store(&positions[cursor * 3], missile->position);
-        store(&velocities[cursor * 3], subRaw(Vec3::raw(vx, vy, vz), missile->velocity * 0.5));
+        store(&positions[cursor * 3], source->trailPosition());
+        store(&velocities[cursor * 3], subRaw(Vec3::raw(vx, vy, vz), source->trailVelocity() * 0.5));
         startTimes[cursor] = static_cast<float>(elapsed - randomUnit() / 10.0);
         store(&colours[cursor * 4], startColour);
         cursor += 1;
@@ -97,7 +96,7 @@ void MissileParticleEffects::emitStep() {
 // The caller has set additive blending and turned depth writes off. Each
 // particle is a 2 x 2 quad the vertex shader moves along "vertexVelocity".
 void MissileParticleEffects::draw() {
-    if (missileGone || !allocated || missile == nullptr) return;
+    if (missileGone || !allocated || source == nullptr) return;
     setUniformFloat(uniforms::time, elapsed);
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glBindTexture(GL_TEXTURE_2D, textures[6]);
@@ -110,7 +109,7 @@ void MissileParticleEffects::draw() {
     setUniformInt(uniforms::shouldParticle, 1);
 
     Vec3 view, right, up;
-    billboardFrame(missile->position, eyePosition(), view, right, up);
+    billboardFrame(source->trailPosition(), eyePosition(), view, right, up);
     // Without the shader extension the attributes cannot be fed; the quads
     // are still drawn where the particles started.
     const bool attributes = glVertexAttrib3fvARB != nullptr && glVertexAttrib1fARB != nullptr;

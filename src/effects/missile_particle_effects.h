@@ -9,11 +9,21 @@
 #include "math/color.h"
 #include "math/vec3.h"
 
-class Missile;
+// What the trail follows: the flying missile, seen from the effects.
+class TrailSource {
+public:
+    virtual Vec3 trailPosition() const = 0;
+    virtual Vec3 trailVelocity() const = 0;
+    // The trail is being destroyed before its source: forget it.
+    virtual void trailDestroyed(const class MissileParticleEffects* trail) = 0;
+
+protected:
+    ~TrailSource() = default;
+};
 
 class MissileParticleEffects {
 public:
-    explicit MissileParticleEffects(Missile* missile);
+    explicit MissileParticleEffects(TrailSource* source);
     virtual ~MissileParticleEffects();
     MissileParticleEffects(const MissileParticleEffects&) = delete;
     MissileParticleEffects& operator=(const MissileParticleEffects&) = delete;
@@ -28,7 +38,7 @@ public:
     void draw();
 
     bool allocated = false;
-    Missile* missile;            // the owner; only used while missileGone is clear
+    TrailSource* source;         // the missile; only used while missileGone is clear
     int32_t capacity = 50;
     int32_t liveCount = 0;       // slots written since the last reset
     int32_t cursor = 0;          // slot the next particle goes into

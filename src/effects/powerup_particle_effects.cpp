@@ -4,20 +4,17 @@
 
 #include <cmath>
 
-#include "arena/player.h"
 #include "bodies/sphere.h"
+#include "math/constants.h"
 
 namespace {
-constexpr float pi = 3.1415927f;
 
-Vec3 ballCentre(const Player* player) {
-    return player != nullptr && player->ball ? player->ball->position : Vec3();
-}
-double ballRadius(const Player* player) { return player != nullptr && player->ball ? player->ball->radius : 1.0; }
+Vec3 ballCentre(const Sphere* ball) { return ball != nullptr ? ball->position : Vec3(); }
+double ballRadius(const Sphere* ball) { return ball != nullptr ? ball->radius : 1.0; }
 }  // namespace
 
-PowerupParticleEffects::PowerupParticleEffects(float t, float r, float tails, Player* pl, float life)
-    : ParticleEffects(4, 0, life, life, ballCentre(pl), Vec3()), player(pl), turns(t), rise(r), tailImages(tails) {
+PowerupParticleEffects::PowerupParticleEffects(float t, float r, float tails, const Sphere* b, float life)
+    : ParticleEffects(4, 0, life, life, ballCentre(b), Vec3()), ball(b), turns(t), rise(r), tailImages(tails) {
     setSizeKeys({Vec3::raw(0.5, 0.5, 0.5)}, {0.0f});
 }
 
@@ -29,9 +26,9 @@ float PowerupParticleEffects::progress() const { return 1.0f - remaining / durat
 // lowest point, climbs `rise` over the effect and closes to its axis over the
 // last fifth of the progress.
 Vec3 PowerupParticleEffects::sparkPosition(float phase, float c) {
-    const double radius = ballRadius(player);
-    const Vec3 centre = ballCentre(player);
-    float angle = turns * 2.0f * pi * c + phase;
+    const double radius = ballRadius(ball);
+    const Vec3 centre = ballCentre(ball);
+    float angle = turns * 2.0f * piSingle * c + phase;
     double rho = radius * orbitFactor;
     if (c > 0.8f) rho = (1.0f - c) * 0.5 * 10.0 * rho;
     return Vec3::raw(centre.x + std::cos(angle) * rho, centre.y - radius + 0.25 + c * rise,
@@ -50,7 +47,7 @@ void PowerupParticleEffects::initColour(Particle& p) {
 
 // Sparks are spread evenly round the ball: phases 0, pi/2, pi, 3pi/2 for four.
 void PowerupParticleEffects::initExtra(Particle& p) {
-    p.phase = 2.0f * pi / static_cast<float>(capacity) * static_cast<float>(sparkCount);
+    p.phase = 2.0f * piSingle / static_cast<float>(capacity) * static_cast<float>(sparkCount);
     p.position = sparkPosition(p.phase, progress());
     sparkCount += 1;
 }
@@ -70,7 +67,7 @@ void PowerupParticleEffects::colourOverLife(Particle& p) {
 }
 
 bool PowerupParticleEffects::tailImage(const Particle& p, int k, Vec3& at, double& alpha) {
-    float ck = static_cast<float>(progress() - k * 0.014 / ballRadius(player));
+    float ck = static_cast<float>(progress() - k * 0.014 / ballRadius(ball));
     if (ck < 0.0f) return false;
     alpha = p.colour.a * std::exp(-5.0 * k / 30.0);
     at = sparkPosition(p.phase, ck);

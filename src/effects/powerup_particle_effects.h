@@ -5,11 +5,11 @@
 
 #include "effects/particle_effects.h"
 
-struct Player;
+class Sphere;
 
 class PowerupParticleEffects : public ParticleEffects {
 public:
-    PowerupParticleEffects(float turns, float rise, float tailImages, Player* player, float lifetime);
+    PowerupParticleEffects(float turns, float rise, float tailImages, const Sphere* ball, float lifetime);
     ~PowerupParticleEffects() override;
 
     void age(Particle& p) override;
@@ -32,7 +32,7 @@ public:
     // alpha. False when that progress is below 0 (the image is not drawn).
     bool tailImage(const Particle& p, int k, Vec3& at, double& alpha);
 
-    Player* player;          // whose ball the sparks circle; not owned
+    const Sphere* ball;      // the ball the sparks circle; not owned
     bool emitted = false;
     float turns;             // turns of the spiral over the effect's life
     float rise;              // units the spiral climbs over the effect's life

@@ -16,4 +16,11 @@ int32_t distanceFromEye(const Vec3& p) {
     return static_cast<int32_t>(subRaw(p, e).length());
 }
 
+float detailFraction(const Vec3& p) {
+    int32_t d = distanceFromEye(p);
+    if (d < 25) d = 25;
+    if (d > 300) d = 300;
+    return static_cast<float>(static_cast<double>(d - 25) / 275.0);
+}
+
 Vec3 viewDirection() { return source ? source->viewHeading() : Vec3(); }

@@ -15,6 +15,11 @@ int32_t distanceFromEye(const Vec3& p);
 // (zero in the shared view).
 Vec3 viewDirection();
 
+// The levels-of-detail rule every body shares: the distance from the eye
+// clamped to 25 .. 300 units, as a fraction 0 (nearest) .. 1 (farthest) in
+// single precision.
+float detailFraction(const Vec3& p);
+
 // Whoever owns the cameras answers for the view being drawn.
 class ViewSource {
 public:

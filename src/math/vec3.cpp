@@ -1,10 +1,11 @@
 #include "math/vec3.h"
+#include "math/constants.h"
 
 Vec3 rotatedAbout(const Vec3& v, const Vec3& axis, double degrees) {
     double len = axis.length();
     if (len == 0.0) return v;
 
-    const float theta = static_cast<float>(degrees * static_cast<double>(6.2831855f) / 360.0);
+    const float theta = static_cast<float>(degrees * static_cast<double>(twoPiSingle) / 360.0);
     const float ax = static_cast<float>(axis.x / len);
     const float ay = static_cast<float>(axis.y / len);
     const float az = static_cast<float>(axis.z / len);

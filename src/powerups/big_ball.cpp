@@ -1,12 +1,6 @@
 #include "powerups/big_ball.h"
 
-#include <GL/glew.h>
-
-#include <algorithm>
-
-#include "gfx/clock.h"
-#include "gfx/shader.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
 
@@ -14,7 +8,6 @@ namespace {
 constexpr double effectSeconds = 7.0;
 constexpr double grownRadius = 5.0;
 constexpr double growthRate = 5.0;  // radius units per second, both ways
-constexpr double bodyRadius = 1.0;  // of the green sphere, before its pulse
 }  // namespace
 
 BigBall::BigBall(const Vec3& p) : Powerup(p) { typeIndex = 1; }
@@ -40,8 +33,8 @@ void BigBall::pickUp(Player& player) {
 // Idle: the body pulses between 0.5 and 1.8, growing slowly and shrinking at
 // four times that rate. Owned: the ball grows to about 5 for seven seconds,
 // then shrinks back to its pickup radius.
-void BigBall::update() {
-    Powerup::update();
+void BigBall::update(PowerupHost* host, double stepLength) {
+    Powerup::update(host, stepLength);
     if (owner == nullptr) {
         if (idleScale > 1.8f) {
             idleScale = 1.8f;
@@ -51,16 +44,16 @@ void BigBall::update() {
             idleScale = 0.5f;
             idleGrowing = !idleGrowing;
         }
-        idleScale = static_cast<float>(idleGrowing ? idleScale + frameTime : idleScale - 4.0 * frameTime);
+        idleScale = static_cast<float>(idleGrowing ? idleScale + stepLength : idleScale - 4.0 * stepLength);
         return;
     }
     if (elapsed > effectSeconds && finished) return;
     Sphere& ball = *owner->ball;
     const double r = ball.radius;
     if (elapsed < effectSeconds) {
-        if (r < grownRadius) ball.setRadius(r + growthRate * frameTime);
+        if (r < grownRadius) ball.setRadius(r + growthRate * stepLength);
     } else {
-        const double shrunk = r - growthRate * frameTime;
+        const double shrunk = r - growthRate * stepLength;
         ball.setRadius(shrunk);
         if (shrinkSoundPending) playEffect(Effect::Shrink, 128);
         shrinkSoundPending = false;
@@ -69,7 +62,7 @@ void BigBall::update() {
             finished = true;
         }
     }
-    elapsed += frameTime;
+    elapsed += stepLength;
 }
 
 // Also ends on a fall, with the ball given back its pickup radius.
@@ -77,18 +70,4 @@ bool BigBall::isFinished() {
     if (!((owner != nullptr && owner->fell) || finished)) return false;
     if (owner != nullptr && owner->ball->radius != pickupRadius) owner->ball->setRadius(pickupRadius);
     return true;
-}
-
-void BigBall::draw() {
-    if (owner != nullptr) return;
-    if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, bodyRadius);
-    glPushMatrix();
-    // The pulsing body stays about inside the glow.
-    const bool hidden = drawGlow(std::max(glowRadius, static_cast<double>(idleScale)));
-    glPushMatrix();
-    glScalef(idleScale, idleScale, idleScale);
-    callPowerupSphere(bodyList.get(), bodyRadius, hidden);
-    glPopMatrix();
-    glPopMatrix();
-    setUniformInt(uniforms::shouldTexture, 1);
 }

@@ -11,7 +11,7 @@ public:
     void reset() override;
     void pickUp(Player& player) override;
     void draw() override;
-    void update() override;
+    void update(PowerupHost* host, double stepLength) override;
     bool isFinished() override;
 
     Quadric bodyQuadric;

@@ -1,16 +1,11 @@
 #include "powerups/fast_ball.h"
 
-#include <GL/glew.h>
-
-#include "gfx/clock.h"
-#include "gfx/shader.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
 
 namespace {
 constexpr double effectSeconds = 7.0;
-constexpr double bodyRadius = 0.5;  // of the small sphere circling the glow
 }
 
 FastBall::FastBall(const Vec3& p) : Powerup(p) { typeIndex = 2; }
@@ -33,40 +28,21 @@ void FastBall::pickUp(Player& player) {
 
 // Idle: the body circles its glow at 1000 degrees a second. Owned: the
 // ghost trail records the ball's last ten centres for seven seconds.
-void FastBall::update() {
-    Powerup::update();
+void FastBall::update(PowerupHost* host, double stepLength) {
+    Powerup::update(host, stepLength);
     if (owner == nullptr) {
-        spinAngle = static_cast<float>(spinAngle + 1000.0 * frameTime);
+        spinAngle = static_cast<float>(spinAngle + 1000.0 * stepLength);
         if (spinAngle > 360.0f) spinAngle -= 360.0f;
         return;
     }
     if (elapsed > effectSeconds) return;
     for (size_t i = trail.size() - 1; i > 0; --i) trail[i] = trail[i - 1];
     trail[0] = owner->ball->position;
-    elapsed += frameTime;
+    elapsed += stepLength;
 }
 
 bool FastBall::isFinished() {
     if (!((owner != nullptr && owner->fell) || elapsed > effectSeconds)) return false;
     if (owner != nullptr) owner->fast = false;
     return true;
-}
-
-void FastBall::draw() {
-    if (owner != nullptr) {
-        // Older copies are fainter: 0.9 for entry 1 down to 0.1 for entry 9.
-        for (int i = 1; i <= 9; ++i)
-            owner->ball->drawGhost(trail[static_cast<size_t>(i)], static_cast<float>(1.0 - 0.1 * i));
-    } else {
-        if (!bodyList) buildPowerupBodyList(bodyList, bodyQuadric, bodyRadius);
-        glPushMatrix();
-        const bool hidden = drawGlow(glowRadius);  // the orbit ends 1.5 from the centre
-        glPushMatrix();
-        glRotatef(spinAngle, 0.0f, 1.0f, 0.0f);
-        glTranslatef(0.0f, 0.0f, 1.0f);
-        callPowerupSphere(bodyList.get(), bodyRadius, hidden);
-        glPopMatrix();
-        glPopMatrix();
-    }
-    setUniformInt(uniforms::shouldTexture, 1);
 }

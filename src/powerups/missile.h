@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "effects/missile_particle_effects.h"
 #include "powerups/powerup.h"
 
-class MissileParticleEffects;
-
-class Missile : public Powerup {
+class Missile : public Powerup, public TrailSource {
 public:
     explicit Missile(const Vec3& position);
     ~Missile() override;
@@ -19,18 +18,23 @@ public:
     void reset() override;
     void pickUp(Player& player) override;
     void draw() override;
-    void drawShadowVolume() override;
-    void update() override;
+    void drawShadowVolume(const Vec3& light) override;
+    void update(PowerupHost* host, double stepLength) override;
     bool isFinished() override;
 
-    // Launches the missile from the owner's ball along `aim`; nothing if it flies already.
-    void fire(const Vec3& aim);
+    // Launches the missile from the owner's ball along `aim`, levelled onto
+    // the surface under the ball in `host` (null: none); nothing if it
+    // flies already.
+    void fire(const Vec3& aim, PowerupHost* host);
     // Bends the flight: velocity = (velocity + s) at speed 40; only while flying.
     void steer(const Vec3& s);
 
     std::array<QuadricList, 10> bodyLods;   // cone and body list per detail level
     std::array<Quadric, 10> diskQuadrics;   // base disk per detail level
-    MissileParticleEffects* trail = nullptr;  // owned by theArena->missileTrails
+    // The exhaust trail: held by the missile until the match takes it
+    // (takeTrail), since a trail outlives its missile by a step.
+    MissileParticleEffects* trail = nullptr;
+    std::unique_ptr<MissileParticleEffects> takeTrail();
     Vec3 velocity;                 // units per second
     int32_t baseRadius = 1;
     int32_t length = 3;
@@ -47,6 +51,9 @@ private:
     // the closed body with its hidden faces culled.
     std::array<DisplayList, 10> coneLists;  // material, colour and cone
     std::array<DisplayList, 10> diskLists;  // the base disk
-    // Holds the trail only when there is no Arena to own it (simulation tests).
-    std::unique_ptr<MissileParticleEffects> ownTrail;
+    std::unique_ptr<MissileParticleEffects> ownTrail;  // until takeTrail
+
+    Vec3 trailPosition() const override { return position; }
+    Vec3 trailVelocity() const override { return velocity; }
+    void trailDestroyed(const MissileParticleEffects* t) override;
 };

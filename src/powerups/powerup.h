@@ -12,6 +12,7 @@
 #include "math/vec3.h"
 
 struct Player;
+class PowerupHost;
 
 // Names used in level files, in type-index order.
 extern const std::array<std::string, 3> powerupTypeNames;
@@ -40,8 +41,11 @@ public:
     virtual void reset();                                // 1
     virtual void pickUp(Player& player);                 // 2
     virtual void draw();                                 // 3
-    virtual void drawShadowVolume();                     // 4
-    virtual void update();                               // 5
+    // The shadow volume cast away from the light at `light`.
+    virtual void drawShadowVolume(const Vec3& light);    // 4
+    // One step of `stepLength` seconds in the match `host` (null: alone,
+    // with nobody to pick it up).
+    virtual void update(PowerupHost* host, double stepLength);  // 5
     virtual bool isFinished();                           // 6
     virtual void placeRotated(float angle, const Vec3& axis);  // 7 (degrees)
 

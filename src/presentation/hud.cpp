@@ -8,9 +8,9 @@
 
 #include "gfx/shader.h"
 #include "gfx/view.h"
-#include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -22,18 +22,11 @@ constexpr float radarScale = 0.008333334f;  // 1 / radarRange in single precisio
 // A filled disc as one 50-sided polygon; the angle steps in single precision.
 void drawDisc(double cx, double cy, double r) {
     constexpr float step = 0.12566371f;  // 2 pi / 50
-    const double fullTurn = 2.0 * M_PI;
+    const double fullTurn = twoPi;
     glBegin(GL_POLYGON);
     for (float theta = 0.0f; theta < fullTurn; theta += step)
         glVertex2d(cx + r * std::cos(theta), cy + r * std::sin(theta));
     glEnd();
-}
-
-int playerCount() { return theArena == nullptr ? 0 : static_cast<int>(theArena->players.size()); }
-
-Player* playerAt(int i) {
-    if (theArena == nullptr || i < 0 || i >= playerCount()) return nullptr;
-    return theArena->players[static_cast<size_t>(i)].get();
 }
 
 // Angle (degrees) that turns the camera heading h onto (0, 0, -1) about the up axis.
@@ -41,7 +34,7 @@ float headingTurn(const Vec3& h) {
     const double len = h.length();
     if (len == 0.0) return 0.0f;  // no heading: leave the radar unturned
     const float cosine = static_cast<float>(-h.z / len);
-    const float a = static_cast<float>(std::acos(cosine) * 57.29577791868205);
+    const float a = static_cast<float>(std::acos(cosine) * radiansToDegreesOfPiSingle);
     return h.x > 0.0 ? 360.0f - a : a;
 }
 
@@ -50,6 +43,13 @@ float headingTurn(const Vec3& h) {
 Hud::Hud() : textFont("resources/ComicSansMS-Bold.ttf", 20) { textFont.color = SDL_Color{150, 255, 255, 0}; }
 
 Hud::~Hud() { deleteWinnerText(); }
+
+int Hud::playerCount() const { return shown == nullptr ? 0 : static_cast<int>(shown->size()); }
+
+const Player* Hud::playerAt(int i) const {
+    if (shown == nullptr || i < 0 || i >= playerCount()) return nullptr;
+    return (*shown)[static_cast<size_t>(i)].get();
+}
 
 void Hud::setup(int count) {
     panelX.clear();

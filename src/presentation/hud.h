@@ -4,10 +4,13 @@
 // text. Drawn last in every match frame, in the 2D overlay mode.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "math/vec3.h"
 #include "presentation/font_manager.h"
+
+struct Player;
 
 class Hud {
 public:
@@ -17,6 +20,10 @@ public:
     ~Hud();
     Hud(const Hud&) = delete;
     Hud& operator=(const Hud&) = delete;
+
+    // The players whose panels and radars are drawn (null: none); the list
+    // must outlive the HUD or be replaced first.
+    void show(const std::vector<std::unique_ptr<Player>>* players) { shown = players; }
 
     // Lays out the full-window columns for count players (0 clears them).
     void setup(int count);
@@ -59,4 +66,9 @@ public:
     std::vector<int16_t> panelY;  // label baseline of each column: 80
     TextCache labelCache;
     TextTexture winnerText;
+
+private:
+    int playerCount() const;
+    const Player* playerAt(int i) const;
+    const std::vector<std::unique_ptr<Player>>* shown = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "gfx/clock.h"
 #include "app/game.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 
 class WindowlessGameTest : public ::testing::Test {

@@ -49,7 +49,7 @@ TEST_P(HeadOnCollision, ReversesTheRelativeSpeedTimesOneAndAHalf) {
     place(a, c.rA, Vec3(c.xA, 10.0, 0.0), Vec3(c.vA, 0.0, 0.0));
     place(b, c.rB, Vec3(0.0, 10.0, 0.0), Vec3());
     const double momentum = a.mass * c.vA;
-    collideSpheres(a, b);
+    collideSpheres(a, b, nullptr);
     EXPECT_NEAR(a.velocity.x, c.vAAfter, c.tolerance);
     EXPECT_NEAR(b.velocity.x, c.vBAfter, c.tolerance);
     EXPECT_NEAR(a.mass * a.velocity.x + b.mass * b.velocity.x, momentum, 1e-4) << "momentum not conserved";
@@ -74,7 +74,7 @@ TEST_F(Collisions, ContactMarginSitsOnTheSquaredDistance) {
         Sphere a, b;
         place(a, 2.0, Vec3(c.distance, 10.0, 0.0), Vec3(-1.0, 0.0, 0.0));
         place(b, 2.0, Vec3(0.0, 10.0, 0.0), Vec3());
-        collideSpheres(a, b);
+        collideSpheres(a, b, nullptr);
         EXPECT_EQ(b.velocity.x != 0.0, c.interacts) << "balls " << c.distance << " apart";
         EXPECT_EQ(collisionSounds, c.interacts ? 1 : 0) << "balls " << c.distance << " apart";
     }
@@ -84,7 +84,7 @@ TEST_F(Collisions, TangentialMotionIsUntouched) {
     Sphere a, b;
     place(a, 2.0, Vec3(3.9, 10.0, 0.0), Vec3(-10.0, 0.0, 7.0));
     place(b, 2.0, Vec3(0.0, 10.0, 0.0), Vec3(0.0, 0.0, -3.0));
-    collideSpheres(a, b);
+    collideSpheres(a, b, nullptr);
     EXPECT_NEAR(a.velocity.z, 7.0, 1e-9);
     EXPECT_NEAR(b.velocity.z, -3.0, 1e-9);
 }
@@ -108,7 +108,7 @@ TEST_F(Collisions, HeavyBallLandingOnAGroundedBallBouncesUp) {
         Sphere light, heavy;
         place(light, 1.0, Vec3(0.0, 0.99, 0.0), Vec3());  // just inside its radius: touching
         place(heavy, 4.0, Vec3(0.5, 5.89, 0.0), Vec3(0.0, -10.0, 0.0));
-        collideSpheres(light, heavy);
+        collideSpheres(light, heavy, arena.world.get());
         EXPECT_NEAR(heavy.velocity.y, c.heavyUp, c.tolerance) << c.name;
         EXPECT_NEAR(light.velocity.y, c.lightUp, c.tolerance) << c.name;
         theArena = nullptr;
@@ -119,7 +119,7 @@ TEST_F(Collisions, CoincidentCentresKeepVelocitiesAndSeparateMovesNothing) {
     Sphere a, b;
     place(a, 2.0, Vec3(1.0, 10.0, 1.0), Vec3(1.0, 2.0, 3.0));
     place(b, 2.0, Vec3(1.0, 10.0, 1.0), Vec3(-1.0, 0.0, 0.0));
-    collideSpheres(a, b);
+    collideSpheres(a, b, nullptr);
     EXPECT_EQ(collisionSounds, 1) << "the contact test passed, so the sound plays";
     EXPECT_EQ(a.velocity, Vec3(1.0, 2.0, 3.0));
     EXPECT_EQ(b.velocity, Vec3(-1.0, 0.0, 0.0));

@@ -192,14 +192,14 @@ TEST_F(BodyDrawing, ShadowVolumeIsClosed) {
             glClear(GL_STENCIL_BUFFER_BIT);
             glCullFace(GL_FRONT);
             glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-            ball.drawShadowVolume();
+            ball.drawShadowVolume(Vec3::raw(0.0, 50.0, 0.0));
             glReadPixels(0, 0, 1024, 768, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
             const long covered = std::count_if(stencil.begin(), stencil.end(), [](uint8_t s) { return s != 0; });
             EXPECT_GT(covered, 100) << c.label << ": the volume is on screen";
 
             glCullFace(GL_BACK);
             glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-            ball.drawShadowVolume();
+            ball.drawShadowVolume(Vec3::raw(0.0, 50.0, 0.0));
             glReadPixels(0, 0, 1024, 768, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
             const long open = std::count_if(stencil.begin(), stencil.end(), [](uint8_t s) { return s != 0; });
             EXPECT_EQ(open, 0) << c.label << ", view " << v[0] << " degrees: pixels with unbalanced faces";

@@ -54,7 +54,7 @@ TEST_F(SphereTest, MoveIntegratesAndRollsAQuarterTurn) {
     Sphere s;
     frameTime = 0.25;
     s.setVelocity(Vec3(static_cast<double>(6.2831855f) * 2.0, 0, 0));
-    s.move();
+    s.move(frameTime);
     EXPECT_NEAR(s.position.x, static_cast<double>(6.2831855f) * 0.5, 1e-12);
     EXPECT_EQ(s.position.y, 2.0);
     // A quarter turn about -z: the top moves towards +x, the front (+x) goes down.
@@ -65,12 +65,12 @@ TEST_F(SphereTest, MoveIntegratesAndRollsAQuarterTurn) {
     Sphere t;
     frameTime = 0.25;
     t.setVelocity(Vec3(0, 0, static_cast<double>(6.2831855f) * 2.0));
-    t.move();
+    t.move(frameTime);
     expectNear(rotateByQuaternion(t.orientation, unitY), unitZ, 1e-6, "top rolling along z");
 
     // At rest the orientation stays the identity.
     Sphere u;
-    u.move();
+    u.move(frameTime);
     EXPECT_EQ(u.orientation.x, 0.0);
     EXPECT_EQ(u.orientation.w, 1.0);
 }
@@ -86,11 +86,11 @@ TEST_F(SphereTest, FrictionTakesTwiceTheFrameTime) {
     Sphere s;
     s.setVelocity(Vec3(10, -4, 2));
     frameTime = 0.5;
-    s.applyFriction();
+    s.applyFriction(frameTime);
     EXPECT_TRUE(s.velocity.isZero());
     s.setVelocity(Vec3(10, -4, 2));
     frameTime = 0.01;
-    s.applyFriction();
+    s.applyFriction(frameTime);
     expectNear(s.velocity, Vec3::raw(9.8, -3.92, 1.96), 1e-12, "98 % kept");
 }
 

@@ -72,12 +72,12 @@ TEST_F(EffectsDraw, SmokeDarkensWhatLiesBehind) {
 }
 
 TEST_F(EffectsDraw, TrailIsDrawnUntilItsMissileIsGone) {
-    Arena arena;  // owns the trail, as in a match
-    theArena = &arena;
     std::srand(4);
     auto missile = std::make_unique<Missile>(Vec3::raw(0, 0, -20));
-    ASSERT_EQ(arena.missileTrails.size(), 1u);
-    MissileParticleEffects& trail = *arena.missileTrails[0];
+    // The trail outlives its missile, as the arena keeps it in a match.
+    std::unique_ptr<MissileParticleEffects> kept = missile->takeTrail();
+    ASSERT_NE(kept, nullptr);
+    MissileParticleEffects& trail = *kept;
     missile->flying = true;
     while (trail.liveCount == 0) {
         clock.advance(0.02);
@@ -96,7 +96,6 @@ TEST_F(EffectsDraw, TrailIsDrawnUntilItsMissileIsGone) {
     glClear(GL_COLOR_BUFFER_BIT);
     trail.draw();
     EXPECT_EQ(centreBrightness(), 0) << "a gone trail is never drawn";
-    theArena = nullptr;
 }
 
 TEST_F(EffectsDraw, AnEmptyTrailDrawsNothingWithoutError) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "effects/powerup_particle_effects.h"
 #include "support/fake_clock.h"
@@ -30,7 +30,7 @@ TEST(PowerupSparks, FourSparksStartBlueRedBlueRedAroundTheBall) {
     FakeClock clock;
     Player player(0);
     player.ball->setPosition(Vec3::raw(10, 2, -4));
-    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, &player, 0.5f);
+    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, player.ball.get(), 0.5f);
     tick(clock, e);
     for (int i = 0; i < 4; ++i) {
         const Particle& p = e.particles[static_cast<size_t>(i)];
@@ -53,7 +53,7 @@ TEST(PowerupSparks, FourSparksStartBlueRedBlueRedAroundTheBall) {
 TEST(PowerupSparks, HeadsAndTailsStayCentredOnAMovingBall) {
     FakeClock clock;
     Player player(0);
-    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, &player, 0.5f);
+    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, player.ball.get(), 0.5f);
     tick(clock, e);
     for (int s = 0; s < 9; ++s) {
         player.ball->setPosition(Vec3::raw(3.0 * s, 2.0 + s, -2.0 * s));
@@ -83,7 +83,7 @@ TEST(PowerupSparks, TailOfABigBallIsFiveTimesShorter) {
         FakeClock clock;
         Player player(0);
         player.ball->setRadius(radii[i]);
-        PowerupParticleEffects e(2.0f, 4.0f * static_cast<float>(radii[i]), 32.0f, &player, 0.5f);
+        PowerupParticleEffects e(2.0f, 4.0f * static_cast<float>(radii[i]), 32.0f, player.ball.get(), 0.5f);
         for (int s = 0; s < 6; ++s) tick(clock, e);  // progress 0.5
         const Particle& p = e.particles[0];
         Vec3 head, tail;
@@ -102,7 +102,7 @@ TEST(PowerupSparks, TailOfABigBallIsFiveTimesShorter) {
 TEST(PowerupSparks, EarlyStepsDrawOnlyTheImagesAlreadyOnTheSpiral) {
     FakeClock clock;
     Player player(0);
-    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, &player, 0.5f);
+    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, player.ball.get(), 0.5f);
     tick(clock, e);  // drawn after the first step: progress 0.1
     ASSERT_NEAR(e.progress(), 0.1f, 1e-6f);
     int drawn = 0;
@@ -117,7 +117,7 @@ TEST(PowerupSparks, EarlyStepsDrawOnlyTheImagesAlreadyOnTheSpiral) {
 TEST(PowerupSparks, FadeInTheSecondHalfOfLife) {
     FakeClock clock;
     Player player(0);
-    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, &player, 0.5f);
+    PowerupParticleEffects e(2.0f, 8.0f, 32.0f, player.ball.get(), 0.5f);
     tick(clock, e);
     for (int s = 0; s < 5; ++s) tick(clock, e);
     EXPECT_FLOAT_EQ(static_cast<float>(e.particles[0].colour.a), 1.0f);

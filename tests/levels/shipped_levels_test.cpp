@@ -42,7 +42,7 @@ protected:
             Sphere ball;
             ball.setPosition(spawn);
             for (int step = 0; step < 180; ++step) {
-                ball.move();
+                ball.move(frameTime);
                 world.stepBall(ball);
             }
             const Vec3 moved = subRaw(ball.position, spawn);

@@ -17,7 +17,7 @@
 
 #include "app/game.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "menus/ball_selection_menu.h"
 #include "menus/instructions_menu.h"

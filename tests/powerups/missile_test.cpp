@@ -22,7 +22,7 @@ protected:
         arena.addSpot(0, player.ball->position);
         arena.placePowerup(0);
         auto* m = static_cast<Missile*>(arena.powerups.back().get());
-        m->update();
+        m->update(theArena, frameTime);
         EXPECT_EQ(m->owner, &player);
         return *m;
     }
@@ -56,7 +56,7 @@ TEST_F(MissileTest, ConstructionHandsItsTrailToTheArenaAndDestructionMarksItGone
     auto* m = static_cast<Missile*>(arena.powerups[0].get());
     MissileParticleEffects* trail = arena.missileTrails[0].get();
     EXPECT_EQ(m->trail, trail);
-    EXPECT_EQ(trail->missile, m);
+    EXPECT_EQ(trail->source, static_cast<TrailSource*>(m));
     EXPECT_TRUE(trail->allocated) << "reset allocates the trail";
     EXPECT_EQ(trail->liveCount, 0);
     arena.powerups.clear();
@@ -77,7 +77,7 @@ TEST_F(MissileTest, OnePressFiresOneMissileAndNoneWhileOneFlies) {
     EXPECT_FALSE(second.flying) << "a second press while the first flies does nothing";
     EXPECT_EQ(pl.missiles, 1);
     EXPECT_EQ(played(Effect::Missile), 1);
-    first.fire(Vec3::raw(0, 0, 1));
+    first.fire(Vec3::raw(0, 0, 1), theArena);
     EXPECT_EQ(pl.missiles, 1) << "fire does nothing on a missile that already flies";
 }
 
@@ -121,7 +121,7 @@ TEST_F(MissileTest, FiringLevelsOntoTheSurfaceUnderTheBall) {
             ASSERT_FALSE(arena.world->supportNormal(*pl.ball).isZero()) << c.name << ": the ball must touch it";
         }
         const Vec3 ballBefore = pl.ball->velocity;
-        m.fire(c.aim);
+        m.fire(c.aim, theArena);
         ASSERT_TRUE(m.flying) << c.name;
         EXPECT_NEAR(m.velocity.x, c.expected.x, 1e-4) << c.name;
         EXPECT_NEAR(m.velocity.y, c.expected.y, 1e-4) << c.name;
@@ -138,7 +138,7 @@ TEST_F(MissileTest, SteeringKeepsSpeedFortyAndNeedsAFlyingMissile) {
     Missile& m = giveMissile(pl);
     m.steer(Vec3::raw(5, 0, 0));
     EXPECT_TRUE(m.velocity.isZero()) << "a carried missile ignores steering";
-    m.fire(Vec3::raw(0, 0, -1));
+    m.fire(Vec3::raw(0, 0, -1), theArena);
     arena.steerMissile(0, Vec3::raw(30, 0, 0));
     EXPECT_NEAR(m.velocity.length(), 40.0, 1e-4);
     EXPECT_GT(m.velocity.x, 0.0);
@@ -158,7 +158,7 @@ TEST_F(MissileTest, HitThrowsTheBallByTheMassTenFormula) {
         Missile& m = flyingMissile(shooter, Vec3::raw(-(radius + 1.5), target.ball->position.y, 0),
                                    Vec3::raw(40, 0, 0));
         frameTime = 0.001;
-        m.update();
+        m.update(theArena, frameTime);
         EXPECT_NEAR(target.ball->velocity.x, speed, 1e-3) << "radius " << radius;
         EXPECT_NEAR(target.ball->velocity.y, 0.0, 1e-9);
         const double mass = radius * radius * radius;
@@ -176,7 +176,7 @@ TEST_F(MissileTest, NeverHitsItsOwnerButHitsEveryOtherBallInReach) {
     Player& right = addPlayerAt(Vec3::raw(2, 2, 3));
     Player& far = addPlayerAt(Vec3::raw(30, 2, 0));
     Missile& m = flyingMissile(owner, Vec3::raw(0, 2, 0), Vec3::raw(0, 0, 40));
-    m.update();
+    m.update(theArena, frameTime);
     EXPECT_TRUE(owner.ball->velocity.isZero()) << "the owner's ball is never hit";
     // The second ball meets the velocity the first hit left the missile with.
     EXPECT_GT(left.ball->velocity.length(), 10.0) << "both balls in reach are hit in one step";
@@ -189,9 +189,9 @@ TEST_F(MissileTest, ExplodesOnASurface) {
     setSurfaces(std::make_unique<Parallelogram>(Vec3::raw(-20, 0, -20), Vec3::raw(0, 0, 40), Vec3::raw(40, 0, 0)));
     Player& pl = addPlayerAt(Vec3::raw(0, 50, 0));
     Missile& m = flyingMissile(pl, Vec3::raw(0, 1.5, 0), Vec3::raw(0, -40, 0));
-    m.update();  // 1.1 above the plane: not yet
+    m.update(theArena, frameTime);  // 1.1 above the plane: not yet
     EXPECT_FALSE(m.exploded);
-    m.update();  // 0.7 above
+    m.update(theArena, frameTime);  // 0.7 above
     EXPECT_TRUE(m.exploded);
     EXPECT_EQ(smokeCount(), 1);
 }
@@ -208,7 +208,7 @@ TEST_F(MissileTest, LeavingTheBoxEndsItWithTheExplosionSoundAndNoSmoke) {
     for (auto& [at, v] : cases) {
         Missile& m = flyingMissile(pl, at, v);
         EXPECT_FALSE(m.isFinished());
-        m.update();
+        m.update(theArena, frameTime);
         EXPECT_TRUE(m.isFinished());
         EXPECT_EQ(played(Effect::Explosion), ++n);
     }
@@ -220,7 +220,7 @@ TEST_F(MissileTest, AFallDropsEveryCarriedMissileSilently) {
     Missile& a = giveMissile(pl);
     Missile& b = giveMissile(pl);
     Missile& c = giveMissile(pl);
-    a.fire(Vec3::raw(1, 0, 0));
+    a.fire(Vec3::raw(1, 0, 0), theArena);
     ASSERT_EQ(pl.missiles, 2);
     pl.fell = true;
     EXPECT_TRUE(a.isFinished()) << "a missile in flight ends too";
@@ -235,14 +235,14 @@ TEST_F(MissileTest, TrailEmitsOnlyWhileFlying) {
     Missile& m = giveMissile(pl);
     for (int i = 0; i < 5; ++i) {
         clock.advance(0.02);
-        m.update();
+        m.update(theArena, frameTime);
     }
     EXPECT_EQ(m.trail->liveCount, 0) << "a carried missile leaves no exhaust";
     std::srand(1);
-    m.fire(Vec3::raw(1, 0, 0));
+    m.fire(Vec3::raw(1, 0, 0), theArena);
     for (int i = 0; i < 5; ++i) {
         clock.advance(0.02);
-        m.update();
+        m.update(theArena, frameTime);
     }
     EXPECT_GT(m.trail->liveCount, 0);
     EXPECT_LE(m.trail->liveCount, 50);
@@ -251,9 +251,9 @@ TEST_F(MissileTest, TrailEmitsOnlyWhileFlying) {
 TEST_F(MissileTest, IdleMissileTumblesAtTwoHundredDegreesASecond) {
     Missile m(Vec3::raw(100, 0, 0));
     frameTime = 0.1;
-    for (int i = 0; i < 18; ++i) m.update();
+    for (int i = 0; i < 18; ++i) m.update(theArena, frameTime);
     EXPECT_NEAR(m.spinAngle, 360.0f, 1e-3f);
-    m.update();
+    m.update(theArena, frameTime);
     EXPECT_NEAR(m.spinAngle, 20.0f, 1e-3f);
 }
 

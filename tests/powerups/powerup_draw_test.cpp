@@ -5,7 +5,8 @@
 #include <GL/glu.h>
 
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "gfx/clock.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "powerups/big_ball.h"
 #include "powerups/fast_ball.h"
@@ -69,8 +70,8 @@ TEST_F(PowerupDraw, OwnedPowerupsDrawNoGlow) {
     pl.ball->setPosition(Vec3::raw(0, 0, -20));
     BigBall big(Vec3::raw(0, 0, -20));
     Missile missile(Vec3::raw(0, 0, -20));
-    big.update();
-    missile.update();
+    big.update(theArena, frameTime);
+    missile.update(theArena, frameTime);
     ASSERT_EQ(big.owner, &pl);
     ASSERT_EQ(missile.owner, &pl);
     EXPECT_FALSE(drawsAtCentre(big)) << "the big ball's item vanishes once taken";
@@ -90,7 +91,7 @@ TEST_F(PowerupDraw, FlyingMissileIsDrawnInEveryDirection) {
         m.velocity = v;
         EXPECT_TRUE(drawsAtCentre(m)) << "velocity " << v.x << ", " << v.y << ", " << v.z;
         const int depth = stackDepth();
-        m.drawShadowVolume();
+        m.drawShadowVolume(arena.lightPosition());
         EXPECT_EQ(stackDepth(), depth);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -100,7 +101,7 @@ TEST_F(PowerupDraw, FastBallTrailLeavesTheStackBalanced) {
     arena.addPlayer(0);
     Player& pl = *arena.players[0];
     FastBall fast(pl.ball->position);
-    fast.update();
+    fast.update(theArena, frameTime);
     ASSERT_EQ(fast.owner, &pl);
     pl.ball->draw(false);  // the ball is drawn before the powerups and builds its lists
     const int depth = stackDepth();

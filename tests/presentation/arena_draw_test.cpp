@@ -10,7 +10,7 @@
 
 #include "arena/arena.h"
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/parallelogram.h"
 #include "bodies/sphere.h"
 #include "presentation/hud.h"
@@ -258,6 +258,7 @@ TEST_F(ArenaDrawTest, ScreenshotOfHudOverAScene) {
     arena.players[0]->missiles = 3;
     arena.players[1]->lives = 2;
     Hud hud;
+    hud.show(&arena.players);
     hud.setup(2);
     drawFrame();
     hud.drawFullWindow();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "presentation/hud.h"
 #include "presentation_gl.h"
@@ -15,6 +15,11 @@ namespace {
 // An Arena of n players standing at the given positions, installed as theArena.
 class ArenaOfPlayers {
 public:
+    // Also shows its players on `hud`.
+    ArenaOfPlayers(int n, Hud& hud) : ArenaOfPlayers(n) {
+        hud_ = &hud;
+        hud.show(&arena.players);
+    }
     explicit ArenaOfPlayers(int n) {
         previous_ = theArena;
         theArena = &arena;
@@ -23,11 +28,15 @@ public:
             arena.players.back()->ball->position = Vec3();  // all at the origin unless moved
         }
     }
-    ~ArenaOfPlayers() { theArena = previous_; }
+    ~ArenaOfPlayers() {
+        if (hud_) hud_->show(nullptr);
+        theArena = previous_;
+    }
     Player& player(int i) { return *arena.players[static_cast<size_t>(i)]; }
     Arena arena;
 
 private:
+    Hud* hud_ = nullptr;
     Arena* previous_ = nullptr;
 };
 
@@ -42,7 +51,7 @@ TEST(HudLayout, ColumnsShareTheWindowWidth) {
         {1, {20}}, {2, {20, 512}}, {3, {20, 348, 676}}, {4, {20, 266, 512, 758}}};
     Hud hud;
     for (const ColumnCase& c : cases) {
-        ArenaOfPlayers world(c.players);
+        ArenaOfPlayers world(c.players, hud);
         hud.setup(c.players);
         EXPECT_EQ(hud.panelX, c.columns) << c.players << " players";
         EXPECT_EQ(hud.panelY, std::vector<int16_t>(static_cast<size_t>(c.players), 80));
@@ -111,7 +120,7 @@ TEST_F(HudDrawTest, AtMostFiveMissileMarksAreShown) {
     // carried -> marks shown, returned row height
     const int cases[][3] = {{0, 0, 0}, {1, 1, 15}, {5, 5, 15}, {6, 5, 15}};
     Hud hud;
-    ArenaOfPlayers world(1);
+    ArenaOfPlayers world(1, hud);
     for (const auto& c : cases) {
         GlContext::get().resetState();
         setUniformInt(uniforms::lighting, 0);
@@ -128,7 +137,7 @@ TEST_F(HudDrawTest, AtMostFiveMissileMarksAreShown) {
 
 TEST_F(HudDrawTest, PanelShowsLabelAndOneDiscPerLife) {
     Hud hud;
-    ArenaOfPlayers world(2);
+    ArenaOfPlayers world(2, hud);
     hud.setup(2);
     world.player(1).lives = 3;
     hud.drawFullWindow();
@@ -157,7 +166,7 @@ TEST_F(HudDrawTest, RadarSitsAtTheRightOfEachSplitView) {
         GlContext::get().resetState();
         setUniformInt(uniforms::lighting, 0);
         Hud hud;
-        ArenaOfPlayers world(c[0]);
+        ArenaOfPlayers world(c[0], hud);
         world.player(1).ball->position = Vec3::raw(0, 0, -60);  // 60 units ahead of player 0
         glViewport(0, 0, c[1], 384);
         hud.drawRadar(0);
@@ -175,7 +184,7 @@ TEST_F(HudDrawTest, RadarSitsAtTheRightOfEachSplitView) {
 
 TEST_F(HudDrawTest, RadarLeavesOutFarAndCoincidentPlayers) {
     Hud hud;
-    ArenaOfPlayers world(4);
+    ArenaOfPlayers world(4, hud);
     world.player(1).ball->position = Vec3::raw(0, 0, -119);  // shows near the rim
     world.player(2).ball->position = Vec3::raw(120, 0, 0);   // too far: would be at the right rim
     world.player(3).ball->position = Vec3::raw(0, 0, 0);     // same spot as player 0
@@ -199,7 +208,7 @@ TEST_F(HudDrawTest, RadarLeavesOutFarAndCoincidentPlayers) {
 
 TEST_F(HudDrawTest, WinnerTextReplacesThePanelsUntilDeleted) {
     Hud hud;
-    ArenaOfPlayers world(2);
+    ArenaOfPlayers world(2, hud);
     hud.setup(2);
     TextTexture label = cachedText("Player 1", hud.labelCache, hud.textFont);
     hud.prepareWinnerText(1);

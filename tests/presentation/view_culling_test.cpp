@@ -21,7 +21,7 @@
 #include "gfx/textures.h"
 #include "gfx/view_volume.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "menus/ball_selection_menu.h"
@@ -199,22 +199,22 @@ protected:
         ASSERT_NE(missile, nullptr);
         // The idle animations somewhere in their cycles.
         for (int k = 0; k < 17; ++k)
-            for (auto& p : arena.powerups) p->update();
+            for (auto& p : arena.powerups) p->update(theArena, frameTime);
 
         Sphere& ball0 = *arena.players[0]->ball;
         fast->pickUp(*arena.players[0]);
         for (int k = 0; k < 10; ++k) {
             ball0.setPosition(ball0.position + Vec3(1.6, 0.0, -0.4));
-            fast->update();
+            fast->update(theArena, frameTime);
         }
         missile->pickUp(*arena.players[1]);
-        missile->fire(Vec3(1.0, 0.0, 0.5));
+        missile->fire(Vec3(1.0, 0.0, 0.5), theArena);
         missile->position = Vec3(14.0, 4.0, 9.0);
         missile->velocity = Vec3(30.0, 6.0, 20.0);
 
         arena.powerups.push_back(createPowerup(1, Vec3(20.0, 3.0, 20.0)));
         arena.powerups.back()->pickUp(*arena.players[3]);
-        for (int k = 0; k < 12; ++k) arena.powerups.back()->update();
+        for (int k = 0; k < 12; ++k) arena.powerups.back()->update(theArena, frameTime);
         ASSERT_GT(arena.players[3]->ball->radius, 3.0);
         arena.players[2]->insideView = true;
         frameTime = 0.0;  // nothing animates between the two pictures of a view

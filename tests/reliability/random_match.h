@@ -14,7 +14,7 @@
 #include "gfx/clock.h"
 #include "arena/arena.h"
 #include "arena/physics_world.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "powerups/missile.h"

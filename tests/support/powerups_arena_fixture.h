@@ -9,7 +9,7 @@
 
 #include "gfx/clock.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
 

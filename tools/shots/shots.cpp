@@ -16,7 +16,7 @@
 #include "gfx/clock.h"
 #include "app/game.h"
 #include "arena/arena.h"
-#include "arena/player.h"
+#include "players/player.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"

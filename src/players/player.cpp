@@ -1,4 +1,4 @@
-#include "arena/player.h"
+#include "players/player.h"
 
 #include "bodies/sphere.h"
 

@@ -1,0 +1,33 @@
+#pragma once
+// What a powerup may ask of the match it lies in; the Arena answers. Keeps
+// the powerups free of the world that holds them: they see the players,
+// hand over the effects they start, and ask about the surfaces.
+
+#include <memory>
+#include <vector>
+
+#include "math/vec3.h"
+
+struct Player;
+class Powerup;
+class ParticleEffects;
+class Sphere;
+
+class PowerupHost {
+public:
+    // The match's players in order: a powerup on the level goes to the
+    // first ball in reach, a flying missile hits every ball in reach.
+    virtual const std::vector<std::unique_ptr<Player>>& contenders() const = 0;
+    // `powerup` was just taken from its spot: its type's count on the level
+    // drops and the spot is free again.
+    virtual void powerupTaken(const Powerup& powerup) = 0;
+    // Starts an effect that the match owns from now on.
+    virtual void addEffect(std::unique_ptr<ParticleEffects> effect) = 0;
+    // Normal of the surface `ball` rests on, or zero (may push the ball out).
+    virtual Vec3 surfaceNormalUnder(Sphere& ball) = 0;
+    // True when `point` lies within 1 unit of a surface, inside its outline.
+    virtual bool touchesSurface(const Vec3& point) const = 0;
+
+protected:
+    ~PowerupHost() = default;
+};
