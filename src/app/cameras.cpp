@@ -12,6 +12,7 @@
 #include "bodies/sphere.h"
 #include "gfx/view.h"
 #include "math/constants.h"
+#include "gfx/screen.h"
 
 namespace {
 constexpr double tiny = 1e-6;
@@ -22,8 +23,6 @@ constexpr double verticalFov = 90.0;       // degrees, plus fovOffset
 constexpr double nearPlane = 1.0;
 constexpr double farPlane = 3000.0;
 constexpr double missileLookAhead = 10.0;
-constexpr int windowWidth = 1024;
-constexpr int windowHeight = 768;
 
 // (x, y, z) turned by theta radians about the up axis.
 Vec3 turnedAboutUp(const Vec3& v, double theta) {
@@ -81,8 +80,10 @@ void Game::updatePlayerCameras() {
 }
 
 void Game::splitViewport(int i, int n, int out[4]) {
-    static const int two[2][4] = {{0, 384, 1024, 384}, {0, 0, 1024, 384}};
-    static const int quarters[4][4] = {{0, 384, 512, 384}, {512, 384, 512, 384}, {0, 0, 512, 384}, {512, 0, 512, 384}};
+    constexpr int w = screenWidth, h = screenHeight / 2, half = screenWidth / 2;
+    // GL viewports: origin bottom-left, so the top half has y = h.
+    static const int two[2][4] = {{0, h, w, h}, {0, 0, w, h}};
+    static const int quarters[4][4] = {{0, h, half, h}, {half, h, half, h}, {0, 0, half, h}, {half, 0, half, h}};
     const int* v = (n == 2) ? two[i & 1] : quarters[i & 3];
     for (int k = 0; k < 4; ++k) out[k] = v[k];
 }
@@ -133,7 +134,7 @@ void Game::drawMatchFrame() {
         }
     } else {
         viewIndex = -1;
-        glViewport(0, 0, windowWidth, windowHeight);
+        glViewport(0, 0, screenWidth, screenHeight);
         perspective(aspectFactor * 4.0 / 3.0, verticalFov + fovOffset);
         lookAt(eye, target);
         theArena->draw(-1, false);

@@ -16,12 +16,6 @@
 
 Arena* theArena = nullptr;
 
-namespace {
-constexpr int missileType = 0;
-constexpr int bigBallType = 1;
-constexpr int fastBallType = 2;
-}  // namespace
-
 Arena::Arena() : world(std::make_unique<PhysicsWorld>()) {
     lights.emplace_back(0.0, 50.0, 0.0);
 }

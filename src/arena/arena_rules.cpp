@@ -132,9 +132,9 @@ void Arena::respawnPowerups() {
     spawnTimer = static_cast<float>(spawnTimer + frameTime);
     if (!(spawnTimer > respawnInterval)) return;
     // At most one powerup of each type per pass: missile, fast ball, big ball.
-    if (missilesOnLevel < static_cast<int>(missileSpots.size())) placePowerup(0);
-    if (fastBallsOnLevel < static_cast<int>(fastBallSpots.size())) placePowerup(2);
-    if (bigBallsOnLevel < static_cast<int>(bigBallSpots.size())) placePowerup(1);
+    if (missilesOnLevel < static_cast<int>(missileSpots.size())) placePowerup(missileType);
+    if (fastBallsOnLevel < static_cast<int>(fastBallSpots.size())) placePowerup(fastBallType);
+    if (bigBallsOnLevel < static_cast<int>(bigBallSpots.size())) placePowerup(bigBallType);
     spawnTimer = 0.0f;
 }
 

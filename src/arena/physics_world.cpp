@@ -76,7 +76,7 @@ void PhysicsWorld::setSurfaces(const std::vector<std::unique_ptr<FlatSurface>>& 
 }
 
 void PhysicsWorld::applyGrass() {
-    for (auto& s : surfaces) s->texture = static_cast<int>(textures[14]);
+    for (auto& s : surfaces) s->texture = static_cast<int>(textures[grassTexture]);
 }
 
 void PhysicsWorld::drawSurfaces() {
@@ -96,7 +96,7 @@ void PhysicsWorld::applyTilt(float angle, const Vec3& axis, Arena* arena) {
                 }
             }
             // A flying missile has left its spot and keeps its own path.
-            const bool flyingMissile = p->typeIndex == 0 && static_cast<const Missile&>(*p).flying;
+            const bool flyingMissile = p->typeIndex == missileType && static_cast<const Missile&>(*p).flying;
             if (!flyingMissile) p->placeRotated(angle, axis);
         }
     }

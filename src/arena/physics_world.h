@@ -41,7 +41,7 @@ public:
 
     // Replaces the surfaces with working and rest copies of `list`.
     void setSurfaces(const std::vector<std::unique_ptr<FlatSurface>>& list);
-    // Every working surface gets the grass texture (textures[14]).
+    // Every working surface gets the grass texture (textures[grassTexture]).
     void applyGrass();
     // One physics step for the balls of `arena`'s players (tilt first).
     void step(Arena& arena);

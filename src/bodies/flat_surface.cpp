@@ -97,13 +97,13 @@ void beginSlab(const FlatSurface& surface) {
     // Only surfaces with the default texture get the normal map.
     setUniformInt(uniforms::bumpmap, surface.texture == -1 ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, surface.texture == -1 ? textures[0] : static_cast<GLuint>(surface.texture));
+    glBindTexture(GL_TEXTURE_2D, surface.texture == -1 ? textures[surfaceTexture] : static_cast<GLuint>(surface.texture));
     // Set after binding, so the wrap applies to this surface's image.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     setUniformInt(uniforms::tex0, 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures[5]);
+    glBindTexture(GL_TEXTURE_2D, textures[surfaceNormalTexture]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     setUniformInt(uniforms::tex1, 1);

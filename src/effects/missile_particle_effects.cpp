@@ -99,7 +99,7 @@ void MissileParticleEffects::draw() {
     if (missileGone || !allocated || source == nullptr) return;
     setUniformFloat(uniforms::time, elapsed);
     glActiveTextureARB(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, textures[6]);
+    glBindTexture(GL_TEXTURE_2D, textures[particleTexture]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     setUniformInt(uniforms::tex0, 0);

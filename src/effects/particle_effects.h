@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/particle.h"
+#include "gfx/textures.h"
 #include "math/color.h"
 #include "math/vec3.h"
 
@@ -61,7 +62,7 @@ public:
     std::vector<Color> colourKeys;
     std::vector<float> colourKeyTimes;
     int colourKeyCount = 0;
-    int textureIndex = 6;    // "resources/particle.bmp" in the texture table
+    int textureIndex = particleTexture;  // "resources/particle.bmp"
     std::vector<Vec3> sizeKeys;
     std::vector<float> sizeKeyTimes;
     int sizeKeyCount = 0;

@@ -17,6 +17,25 @@ constexpr int textureCount = 15;
 // A file that failed to load leaves -1 (as unsigned) in its entry.
 extern uint32_t textures[textureCount];
 
+// The entries of the table by what they show, in table order.
+enum TextureEntry : int {
+    surfaceTexture = 0,        // diamond plate, the default of every surface
+    skin1Texture = 1,
+    skin2Texture = 2,
+    skin3Texture = 3,
+    skin4Texture = 4,
+    surfaceNormalTexture = 5,  // the diamond plate's normal map
+    particleTexture = 6,
+    skin6Texture = 7,
+    skin6HeightTexture = 8,
+    skin7Texture = 9,
+    skin7NormalTexture = 10,
+    skin5Texture = 11,
+    skin8Texture = 12,
+    skin8NormalTexture = 13,
+    grassTexture = 14,
+};
+
 // The file names of the table, index order.
 extern const char* const textureFiles[textureCount];
 

@@ -16,7 +16,14 @@ struct SkinTextures {
     int normalMap;
 };
 constexpr SkinTextures skinTable[] = {
-    {1, -1}, {2, -1}, {3, -1}, {4, -1}, {11, -1}, {7, 8}, {9, 10}, {12, 13},
+    {skin1Texture, -1},
+    {skin2Texture, -1},
+    {skin3Texture, -1},
+    {skin4Texture, -1},
+    {skin5Texture, -1},
+    {skin6Texture, skin6HeightTexture},
+    {skin7Texture, skin7NormalTexture},
+    {skin8Texture, skin8NormalTexture},
 };
 
 constexpr int32_t rowWidthBase = 1034;  // (1034 - count * 70) / 2 centres the row

@@ -4,13 +4,13 @@
 
 #include "gfx/shader.h"
 #include "presentation/font_manager.h"
+#include "gfx/screen.h"
 
 namespace {
 constexpr double previewRadius = 0.05;     // in normalised device units: 25.6 x 19.2 px
 constexpr double spinPerFrame = -0.5;      // degrees about the screen's z axis
-constexpr int windowHeight = 768;
-constexpr float halfWidth = 512.0f;        // pixels
-constexpr float halfHeight = 384.0f;
+constexpr float halfWidth = screenWidth / 2.0f;  // pixels
+constexpr float halfHeight = screenHeight / 2.0f;
 }  // namespace
 
 GLSphereButton::GLSphereButton() { ball.rotate(90.0, Vec3(0.0, 1.0, 0.0)); }
@@ -28,8 +28,8 @@ void GLSphereButton::draw() {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const float cx = static_cast<float>(x + radius - 512) / halfWidth;
-    const float cy = static_cast<float>(384 - y - radius) / halfHeight;
+    const float cx = static_cast<float>(x + radius - screenWidth / 2) / halfWidth;
+    const float cy = static_cast<float>(screenHeight / 2 - y - radius) / halfHeight;
     ball.setPosition(Vec3(cx, cy, 0.5));
     // Keeps the lowest point: from the second frame on the centre stays put.
     ball.setRadius(previewRadius);
@@ -58,8 +58,8 @@ void GLSphereButton::drawRectangle(double r, double g, double b, double a) const
     glColor4d(r, g, b, a);
     const int left = x;
     const int right = x + width();
-    const int top = windowHeight - y;
-    const int bottom = windowHeight - y - height();
+    const int top = screenHeight - y;
+    const int bottom = screenHeight - y - height();
     glBegin(GL_QUADS);
     glVertex2i(left, top);
     glVertex2i(left, bottom);

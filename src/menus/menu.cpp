@@ -1,10 +1,10 @@
 #include "menus/menu.h"
+#include "gfx/screen.h"
 
 namespace {
 constexpr SDL_Color headingColor{70, 190, 70, 255};
 constexpr int headingFontSize = 30;
 constexpr int32_t headingY = 135;
-constexpr int windowWidth = 1024;
 }  // namespace
 
 Menu::~Menu() {
@@ -19,7 +19,7 @@ void Menu::setHeading(const std::string& text) {
     heading.setText(text);
     heading.fontSize = headingFontSize;
     heading.setText(text);
-    heading.x = static_cast<int32_t>((windowWidth - heading.width()) * 0.5);
+    heading.x = static_cast<int32_t>((screenWidth - heading.width()) * 0.5);
     heading.y = headingY;
     hasHeading = true;
 }
@@ -53,7 +53,7 @@ void Menu::draw() {
 TextButton& Menu::addCentredTextButton(const std::string& text, int32_t y) {
     auto button = std::make_unique<TextButton>();
     button->setText(text);
-    button->x = static_cast<int32_t>((windowWidth - button->width()) * 0.5);
+    button->x = static_cast<int32_t>((screenWidth - button->width()) * 0.5);
     button->y = y;
     TextButton& ref = *button;
     buttons.push_back(std::move(button));

@@ -4,12 +4,12 @@
 
 #include "menus/menu.h"
 #include "menus/root_menu.h"
+#include "gfx/screen.h"
 
 namespace {
 constexpr const char* titleFontFile = "resources/Ethnocen.ttf";
 constexpr int titleFontSize = 50;
 constexpr SDL_Color titleColor{120, 180, 200, 255};
-constexpr int windowWidth = 1024;
 constexpr int titleTopOverlayY = 718;  // the title's top edge 50 px below the window top
 }  // namespace
 
@@ -29,7 +29,7 @@ void MenuState::showRoot() {
     // showRoot runs again at every return to the menus; drop the old title.
     deleteTextTexture(titleText);
     titleText = renderText("RONDAVEX", titleFont.font, titleFont.color);
-    titleX = static_cast<int32_t>((windowWidth - titleText.width) * 0.5);
+    titleX = static_cast<int32_t>((screenWidth - titleText.width) * 0.5);
     titleY = titleTopOverlayY - titleText.texHeight;
 }
 

@@ -10,7 +10,7 @@ constexpr double grownRadius = 5.0;
 constexpr double growthRate = 5.0;  // radius units per second, both ways
 }  // namespace
 
-BigBall::BigBall(const Vec3& p) : Powerup(p) { typeIndex = 1; }
+BigBall::BigBall(const Vec3& p) : Powerup(p) { typeIndex = bigBallType; }
 
 BigBall::~BigBall() = default;
 

@@ -8,7 +8,7 @@ namespace {
 constexpr double effectSeconds = 7.0;
 }
 
-FastBall::FastBall(const Vec3& p) : Powerup(p) { typeIndex = 2; }
+FastBall::FastBall(const Vec3& p) : Powerup(p) { typeIndex = fastBallType; }
 
 FastBall::~FastBall() = default;
 

@@ -17,7 +17,7 @@ constexpr double worldBox = 200.0;        // a missile beyond +-200 on any axis 
 }  // namespace
 
 Missile::Missile(const Vec3& p) : Powerup(p), ownTrail(std::make_unique<MissileParticleEffects>(this)) {
-    typeIndex = 0;
+    typeIndex = missileType;
     trail = ownTrail.get();
     reset();
 }

@@ -13,16 +13,16 @@
 const std::array<std::string, 3> powerupTypeNames = {"missile", "bigball", "fastball"};
 
 int powerupTypeByName(const std::string& name) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = missileType; i <= fastBallType; ++i)
         if (name == powerupTypeNames[static_cast<size_t>(i)]) return i;
-    return 3;
+    return barePowerupType;
 }
 
 std::unique_ptr<Powerup> createPowerup(int type, const Vec3& position) {
     switch (type) {
-    case 0: return std::make_unique<Missile>(position);
-    case 1: return std::make_unique<BigBall>(position);
-    case 2: return std::make_unique<FastBall>(position);
+    case missileType: return std::make_unique<Missile>(position);
+    case bigBallType: return std::make_unique<BigBall>(position);
+    case fastBallType: return std::make_unique<FastBall>(position);
     default:
         std::cerr << "ERROR: Unknown powerup type index: #" << type << std::endl;
         return nullptr;

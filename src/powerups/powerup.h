@@ -1,7 +1,5 @@
 #pragma once
 // Items that float on fixed spots of a level until a ball rolls into them.
-// Type index: 0 missile, 1 big ball, 2 fast ball, 3 bare powerup (and the
-// answer for a name that matches none).
 
 #include <array>
 #include <cstdint>
@@ -14,10 +12,15 @@
 struct Player;
 class PowerupHost;
 
+// Powerup type indices, as level files, spots and the factory number them;
+// barePowerupType is the base class's and the answer for an unknown name.
+enum PowerupType : int32_t { missileType = 0, bigBallType = 1, fastBallType = 2, barePowerupType = 3 };
+
 // Names used in level files, in type-index order.
 extern const std::array<std::string, 3> powerupTypeNames;
 
-// Exact (case-sensitive) match against powerupTypeNames; 3 when none matches.
+// Exact (case-sensitive) match against powerupTypeNames; barePowerupType
+// when none matches.
 int powerupTypeByName(const std::string& name);
 
 // Level of detail of a point from the eye of the view being drawn: 0 up to
@@ -52,7 +55,7 @@ public:
     Player* owner = nullptr;   // who picked it up; null while on the level
     Vec3 home;                 // the spawn spot
     Vec3 position;             // where it is drawn
-    int32_t typeIndex = 3;
+    int32_t typeIndex = barePowerupType;
     float glowPhase = 0.0f;    // 0 red .. 1 blue
     bool glowRising = true;
     std::array<QuadricList, 10> glowLods;  // glow sphere per detail level

@@ -74,7 +74,7 @@ void Hud::deleteWinnerText() { deleteTextTexture(winnerText); }
 
 void Hud::drawFullWindow() {
     if (winnerText.exists()) {
-        const int x = (1024 - winnerText.width) / 2;
+        const int x = (screenWidth - winnerText.width) / 2;
         const int y = 718 - winnerText.texHeight;
         drawText(static_cast<int16_t>(x), static_cast<int16_t>(y), winnerText, textFont);
         return;
@@ -146,7 +146,7 @@ bool Hud::radarMark(const Vec3& offset, const Vec3& heading, double& dx, double&
 void Hud::drawRadar(int player) {
     const Player* self = playerAt(player);
     if (self == nullptr) return;
-    const double w = playerCount() >= 3 ? 512.0 : 1024.0;
+    const double w = playerCount() >= 3 ? screenWidth / 2.0 : static_cast<double>(screenWidth);
     const double cx = w - 80.0;
     const double cy = 80.0;
 

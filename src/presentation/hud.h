@@ -9,6 +9,7 @@
 
 #include "math/vec3.h"
 #include "presentation/font_manager.h"
+#include "gfx/screen.h"
 
 struct Player;
 
@@ -60,8 +61,8 @@ public:
     static bool radarMark(const Vec3& offset, const Vec3& heading, double& dx, double& dy);
 
     FontManager textFont;
-    int32_t screenWidth = 1024;
-    int32_t screenHeight = 768;
+    int32_t screenWidth = ::screenWidth;
+    int32_t screenHeight = ::screenHeight;
     std::vector<int16_t> panelX;  // left edge of each player's column
     std::vector<int16_t> panelY;  // label baseline of each column: 80
     TextCache labelCache;

@@ -155,7 +155,7 @@ TEST_F(WorldFixture, SetSurfacesCopiesKnownKindsAndGrassOnlyTheWorkingOnes) {
     ASSERT_EQ(world().restSurfaces.size(), 2u);
     EXPECT_EQ(world().surfaces[1]->kind(), surfaceKindTriangle);
     EXPECT_NE(world().surfaces[0].get(), level.surfaces[0].get()) << "the world keeps its own copies";
-    EXPECT_EQ(world().surfaces[0]->texture, static_cast<int>(textures[14]));
+    EXPECT_EQ(world().surfaces[0]->texture, static_cast<int>(textures[grassTexture]));
     EXPECT_EQ(world().restSurfaces[0]->texture, -1);
     EXPECT_TRUE(world().changed);
 }

@@ -175,7 +175,7 @@ TEST_F(MenuFlowTest, ThirdPlayerSeesTheTakenSkinsGreyedAndUnclickable) {
     // The last player's choice leads on to the level screen.
     EXPECT_TRUE(clickIndex(5));
     EXPECT_NE(as<LevelSelectionMenu>(), nullptr);
-    EXPECT_EQ(menus.skins[2].texture, static_cast<int>(textures[7]));
+    EXPECT_EQ(menus.skins[2].texture, static_cast<int>(textures[skin6Texture]));
 }
 
 TEST_F(MenuFlowTest, BackGivesThePreviousPlayersSkinBack) {
