@@ -22,6 +22,11 @@ struct HeldKeys {
     bool up, down, left, right;
 };
 
+HeldKeys heldBy(const HeldControls& held, int player) {
+    return {held.isHeld(player, PlayerControl::Up), held.isHeld(player, PlayerControl::Down),
+            held.isHeld(player, PlayerControl::Left), held.isHeld(player, PlayerControl::Right)};
+}
+
 int playerCount() { return static_cast<int>(theArena->players.size()); }
 
 Player* playerAt(int i) {
@@ -31,8 +36,7 @@ Player* playerAt(int i) {
 }  // namespace
 
 bool Game::isSteering(int player) const {
-    if (player == 0 && keyRightAlt) return true;
-    if (player == 1 && keyLeftAlt) return true;
+    if (heldKeys.isHeld(player, PlayerControl::Steer)) return true;
     if (player >= 0 && player < numJoysticks) {
         const JoystickState& js = joysticks[player];
         if (js.buttonCount > 0 && js.buttons[0]) return true;
@@ -59,17 +63,13 @@ void Game::firePressed(int player) {
 
 void Game::handleKeyDown(int32_t key) {
     const bool over = theArena->matchOver;
+    if (std::optional<KeyBinding> binding = findKeyBinding(key)) {
+        handleBoundKey(*binding, over);
+        return;
+    }
     switch (key) {
         case SDLK_ESCAPE: requestReturnToMenu(); break;
         case SDLK_0: theArena->showShadowVolumes = !theArena->showShadowVolumes; break;
-        case SDLK_1:
-        case SDLK_2:
-        case SDLK_3:
-        case SDLK_4: {
-            Player* p = playerAt(static_cast<int>(key - SDLK_1));
-            if (!over && splitScreen && p) p->insideView = !p->insideView;
-            break;
-        }
         case SDLK_6: fovOffset += 1.0; break;
         case SDLK_7: fovOffset -= 1.0; break;
         case SDLK_8: aspectFactor += 0.01; break;
@@ -84,31 +84,33 @@ void Game::handleKeyDown(int32_t key) {
         case SDLK_p:
             if (!over) togglePause();
             break;
-        case SDLK_UP: keyUp = true; break;
-        case SDLK_DOWN: keyDown = true; break;
-        case SDLK_LEFT: keyLeft = true; break;
-        case SDLK_RIGHT: keyRight = true; break;
-        case SDLK_a: keyA = true; break;
-        case SDLK_d: keyD = true; break;
-        case SDLK_s: keyS = true; break;
-        case SDLK_w: keyW = true; break;
-        case SDLK_RCTRL:
-            firePressed(0);
-            if (over) requestReturnToMenu();
-            break;
-        case SDLK_LCTRL:
-            firePressed(1);
-            if (over) requestReturnToMenu();
-            break;
-        case SDLK_RALT:
-            keyRightAlt = true;
-            if (over) requestReturnToMenu();
-            break;
-        case SDLK_LALT:
-            keyLeftAlt = true;
-            if (over) requestReturnToMenu();
-            break;
         default: break;
+    }
+}
+
+// Movement and steering keys are held; fire and the steering key also leave
+// a finished match.
+void Game::handleBoundKey(const KeyBinding& b, bool over) {
+    switch (b.control) {
+        case PlayerControl::Up:
+        case PlayerControl::Down:
+        case PlayerControl::Left:
+        case PlayerControl::Right: heldKeys.set(b.player, b.control, true); break;
+        case PlayerControl::Fire:
+            firePressed(b.player);
+            if (over) requestReturnToMenu();
+            break;
+        case PlayerControl::Steer:
+            heldKeys.set(b.player, b.control, true);
+            if (over) requestReturnToMenu();
+            break;
+        case PlayerControl::InsideView:
+            if (!over && splitScreen && playerAt(b.player)) {
+                PlayerAction action;
+                action.toggleInsideView = true;
+                theArena->applyAction(b.player, action, frameTime);
+            }
+            break;
     }
 }
 
@@ -243,17 +245,13 @@ void splitJoystickPush(Game& g, int i, const JoystickState& js) {
 }  // namespace
 
 void Game::applyControls() {
-    const HeldKeys arrows{keyUp, keyDown, keyLeft, keyRight};
-    const HeldKeys letters{keyW, keyS, keyA, keyD};
     const int players = playerCount();
     if (!splitScreen) {
-        if (players > 0) sharedKeyboardPush(*this, 0, arrows);
-        if (players > 1) sharedKeyboardPush(*this, 1, letters);
+        for (int i = 0; i < maxKeyboardSeats && i < players; ++i) sharedKeyboardPush(*this, i, heldBy(heldKeys, i));
         for (int j = 0; j < numJoysticks && j < players; ++j) sharedJoystickPush(*this, j, joysticks[j]);
         return;
     }
-    if (players > 0) splitKeyboardPush(*this, 0, arrows);
-    if (players > 1) splitKeyboardPush(*this, 1, letters);
+    for (int i = 0; i < maxKeyboardSeats && i < players; ++i) splitKeyboardPush(*this, i, heldBy(heldKeys, i));
     for (int j = 0; j < numJoysticks && j < players; ++j) splitJoystickPush(*this, j, joysticks[j]);
     // A missile flies where the player's camera looks.
     for (int i = 0; i < players && i < static_cast<int>(playerCameras.size()); ++i) {

@@ -69,9 +69,7 @@ void Game::init() {
 // Input cleared, shared camera placed, HUD emptied, Arena reset: everything
 // of the return to the menus that needs neither the window nor the audio device.
 void Game::resetMatchState() {
-    keyUp = keyDown = keyLeft = keyRight = false;
-    keyA = keyD = keyS = keyW = false;
-    keyLeftAlt = keyRightAlt = false;
+    heldKeys.clear();
     dragX = dragY = rightDragY = 0;
     clickPending = false;
     clickX = clickY = 0;
@@ -200,19 +198,8 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             if (inMatch && !event.key.repeat) handleKeyDown(event.key.keysym.sym);
             break;
         case SDL_KEYUP:
-            switch (event.key.keysym.sym) {
-                case SDLK_UP: keyUp = false; break;
-                case SDLK_DOWN: keyDown = false; break;
-                case SDLK_LEFT: keyLeft = false; break;
-                case SDLK_RIGHT: keyRight = false; break;
-                case SDLK_a: keyA = false; break;
-                case SDLK_d: keyD = false; break;
-                case SDLK_s: keyS = false; break;
-                case SDLK_w: keyW = false; break;
-                case SDLK_LALT: keyLeftAlt = false; break;
-                case SDLK_RALT: keyRightAlt = false; break;
-                default: break;
-            }
+            if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.sym))
+                heldKeys.set(b->player, b->control, false);
             break;
         case SDL_MOUSEMOTION:
             mouseX = static_cast<uint16_t>(event.motion.x);

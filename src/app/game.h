@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/key_bindings.h"
 #include "audio/sound.h"
 #include "gfx/view.h"
 #include "math/vec3.h"
@@ -57,6 +58,8 @@ public:
 
     // ---- controls -----------------------------------------------------------
     void handleKeyDown(int32_t key);  // SDL keycode
+    // A press of a key of the binding table.
+    void handleBoundKey(const KeyBinding& binding, bool matchOver);
     void handleJoyButton(int button, int player);
     void applyControls();
     bool isSteering(int player) const;
@@ -99,9 +102,7 @@ public:
     bool splitScreen = false;
     std::vector<JoystickState> joysticks;
     int32_t numJoysticks = 0;
-    bool keyUp = false, keyDown = false, keyLeft = false, keyRight = false;
-    bool keyA = false, keyD = false, keyS = false, keyW = false;
-    bool keyLeftAlt = false, keyRightAlt = false;
+    HeldControls heldKeys;  // movement and steering keys held, per keyboard seat
     int32_t dragX = 0, dragY = 0;
     int32_t rightDragY = 0;
     bool clickPending = false;

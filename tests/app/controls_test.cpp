@@ -17,14 +17,14 @@ using ControlsTest = WindowlessGameTest;
 TEST_F(ControlsTest, SharedPushAimsMissilesOnlyWhenLongerThanHalfAUnit) {
     startPlayers(2);
     frameTime = 0.005;
-    game->keyUp = true;
+    game->heldKeys.set(0, PlayerControl::Up, true);
     game->applyControls();
     // The shared camera at (0, 50, 60) looks along -z.
     EXPECT_NEAR(ball(0).velocity.z, -0.45, 1e-6);
     EXPECT_NEAR(ball(0).velocity.x, 0.0, 1e-12);
     EXPECT_TRUE(game->fireDirections[0].isZero()) << "a 0.45 push must not aim";
 
-    game->keyRight = true;
+    game->heldKeys.set(0, PlayerControl::Right, true);
     game->applyControls();
     EXPECT_NEAR(game->fireDirections[0].length(), 0.45 * std::sqrt(2.0), 1e-6);
     EXPECT_GT(game->fireDirections[0].x, 0.0);
@@ -39,8 +39,8 @@ TEST_F(ControlsTest, BallOffTheGroundIsNotPushedAndFastBallsGetDoublePush) {
     frameTime = 0.01;  // push 0.9
     ball(0).onSurface = false;
     player(1).fast = true;
-    game->keyUp = true;
-    game->keyW = true;
+    game->heldKeys.set(0, PlayerControl::Up, true);
+    game->heldKeys.set(1, PlayerControl::Up, true);
     game->applyControls();
     EXPECT_TRUE(ball(0).velocity.isZero());
     EXPECT_NEAR(ball(1).velocity.z, -1.8, 1e-6);
@@ -58,8 +58,8 @@ TEST_F(ControlsTest, SteeringPushGoesToTheMissileAtHalfLength) {
     theArena->powerups.push_back(std::move(missile));
 
     frameTime = 0.005;  // push 0.45, steering 0.225 across the flight
-    game->keyRightAlt = true;
-    game->keyRight = true;
+    game->heldKeys.set(0, PlayerControl::Steer, true);
+    game->heldKeys.set(0, PlayerControl::Right, true);
     game->applyControls();
     EXPECT_TRUE(ball(0).velocity.isZero()) << "the ball must not move while steering";
     // velocity becomes (0.225, 0, -40) rescaled to 40.
@@ -147,15 +147,15 @@ TEST_F(ControlsTest, KeyboardYawWrapsJoystickYawDoesNot) {
     frameTime = 2.0 / 90.0;  // 2 degrees per step
 
     game->playerCameras[0].yaw = 359.0f;
-    game->keyRight = true;
+    game->heldKeys.set(0, PlayerControl::Right, true);
     game->applyControls();
     EXPECT_NEAR(game->playerCameras[0].yaw, 1.0f, 1e-4);
-    game->keyRight = false;
-    game->keyLeft = true;
+    game->heldKeys.set(0, PlayerControl::Right, false);
+    game->heldKeys.set(0, PlayerControl::Left, true);
     game->applyControls();
     game->applyControls();
     EXPECT_NEAR(game->playerCameras[0].yaw, 357.0f, 1e-4);
-    game->keyLeft = false;
+    game->heldKeys.set(0, PlayerControl::Left, false);
 
     game->numJoysticks = 1;
     game->joysticks.assign(1, JoystickState{});
@@ -173,7 +173,7 @@ TEST_F(ControlsTest, SplitScreenUpRollsAlongTheCameraHeadingAndAimsThere) {
     game->playerCameras[0].yaw = 90.0f;  // camera west of the ball, looking east (+x)
     game->updatePlayerCameras();
     frameTime = 0.01;
-    game->keyUp = true;
+    game->heldKeys.set(0, PlayerControl::Up, true);
     game->applyControls();
     EXPECT_NEAR(ball(0).velocity.x, 0.9, 1e-5);
     EXPECT_NEAR(ball(0).velocity.z, 0.0, 1e-5);
@@ -263,16 +263,16 @@ TEST_F(ControlsTest, MissileViewSteersOnlySidewaysAndSeesFromTheMissile) {
     m.position = Vec3(3.0, 4.0, 5.0);
     m.velocity = Vec3(40.0, 0.0, 0.0);
     theArena->powerups.push_back(std::move(missile));
-    game->keyRightAlt = true;
+    game->heldKeys.set(0, PlayerControl::Steer, true);
     frameTime = 0.01;
 
-    game->keyUp = true;
+    game->heldKeys.set(0, PlayerControl::Up, true);
     game->applyControls();
     EXPECT_EQ(m.velocity, Vec3(40.0, 0.0, 0.0)) << "up must not steer in the missile view";
     EXPECT_TRUE(ball(0).velocity.isZero());
 
-    game->keyUp = false;
-    game->keyRight = true;
+    game->heldKeys.set(0, PlayerControl::Up, false);
+    game->heldKeys.set(0, PlayerControl::Right, true);
     game->applyControls();
     // side = velocity x up = (0, 0, 40) resized to 0.9, halved for the missile.
     EXPECT_NEAR(m.velocity.z / m.velocity.x, 0.45 / 40.0, 1e-6);
@@ -285,6 +285,45 @@ TEST_F(ControlsTest, MissileViewSteersOnlySidewaysAndSeesFromTheMissile) {
     game->playerViewCamera(0, from, to, missileView);
     EXPECT_TRUE(missileView);
     EXPECT_EQ(from, m.position);
+}
+
+// Key, player it drives, control: every key of the match's table, and keys
+// that drive nothing.
+TEST(KeyBindings, EachMatchKeyDrivesItsPlayersControl) {
+    const struct {
+        int32_t key;
+        int player;
+        PlayerControl control;
+    } bound[] = {
+        {SDLK_UP, 0, PlayerControl::Up},        {SDLK_DOWN, 0, PlayerControl::Down},
+        {SDLK_LEFT, 0, PlayerControl::Left},    {SDLK_RIGHT, 0, PlayerControl::Right},
+        {SDLK_RCTRL, 0, PlayerControl::Fire},   {SDLK_RALT, 0, PlayerControl::Steer},
+        {SDLK_w, 1, PlayerControl::Up},         {SDLK_s, 1, PlayerControl::Down},
+        {SDLK_a, 1, PlayerControl::Left},       {SDLK_d, 1, PlayerControl::Right},
+        {SDLK_LCTRL, 1, PlayerControl::Fire},   {SDLK_LALT, 1, PlayerControl::Steer},
+        {SDLK_1, 0, PlayerControl::InsideView}, {SDLK_4, 3, PlayerControl::InsideView},
+    };
+    for (const auto& c : bound) {
+        const std::optional<KeyBinding> b = findKeyBinding(c.key);
+        ASSERT_TRUE(b.has_value()) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(b->player, c.player) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(b->control, c.control) << SDL_GetKeyName(c.key);
+    }
+    for (int32_t key : {SDLK_p, SDLK_m, SDLK_f, SDLK_ESCAPE, SDLK_0, SDLK_5, SDLK_e})
+        EXPECT_FALSE(findKeyBinding(key).has_value()) << SDL_GetKeyName(key);
+}
+
+// A release clears only the held control of the key's own player.
+TEST_F(ControlsTest, ReleasingAKeyClearsItsHeldControl) {
+    startPlayers(2);
+    game->handleKeyDown(SDLK_UP);
+    game->handleKeyDown(SDLK_w);
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = SDLK_UP;
+    game->handleEvent(up, true);
+    EXPECT_FALSE(game->heldKeys.isHeld(0, PlayerControl::Up));
+    EXPECT_TRUE(game->heldKeys.isHeld(1, PlayerControl::Up));
 }
 
 }  // namespace
