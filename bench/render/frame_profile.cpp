@@ -67,11 +67,6 @@ struct Timer {
     }
 };
 
-void volumes(Arena& arena) {
-    for (auto& p : arena.players) p->ball->drawShadowVolume(arena.lightPosition());
-    for (auto& powerup : arena.powerups) powerup->drawShadowVolume(arena.lightPosition());
-}
-
 void drawView(Game& game, Arena& arena, int view, Timer& timer) {
     const Vec3 light = arena.lightPosition();
     const GLfloat where[4] = {static_cast<GLfloat>(light.x), static_cast<GLfloat>(light.y),
@@ -102,36 +97,9 @@ void drawView(Game& game, Arena& arena, int view, Timer& timer) {
     }
     timer.lap(Powerups);
 
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_STENCIL_TEST);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.0f, 100.0f);
-    setUniformInt(uniforms::lighting, 0);
-    setUniformInt(uniforms::shouldTexture, 0);
-    glCullFace(GL_FRONT);
-    glStencilFunc(GL_ALWAYS, 0, 255);
-    glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
-    volumes(arena);
-    glCullFace(GL_BACK);
-    glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
-    volumes(arena);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    countShadowVolumes(arena);
     timer.lap(Volumes);
-
-    glStencilFunc(GL_NOTEQUAL, 0, 255);
-    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    drawDarkeningRectangle();
-    glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    setUniformInt(uniforms::lighting, 1);
-    setUniformInt(uniforms::shouldTexture, 1);
+    darkenShadowedPixels(true);
     timer.lap(Darken);
 
     setUniformInt(uniforms::lighting, 0);

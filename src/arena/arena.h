@@ -106,6 +106,12 @@ private:
 
 extern Arena* theArena;
 
+// The shadow pass of a view, in two halves: counting the stencil shadow
+// volumes of every ball and powerup (depth fail), then darkening the pixels
+// inside a volume (when `darken`) and clearing their counts.
+void countShadowVolumes(Arena& arena);
+void darkenShadowedPixels(bool darken);
+
 // Half-transparent black over the whole viewport, in a [0, 1] square: the
 // shadow pass's darkening, drawn in the stencil-tested pixels. It comes with
 // the program's lighting and texturing off, as one constant colour.

@@ -32,11 +32,34 @@ void setUpLight0(const Vec3& position) {
     glPopMatrix();
 }
 
+void beginEffects() {
+    setUniformInt(uniforms::lighting, 0);
+    setUniformInt(uniforms::shouldTexture, 1);
+    setUniformInt(uniforms::shouldModulate, 1);
+    glDepthMask(GL_FALSE);
+}
+
+// The switches the rest of the frame expects.
+void endEffects() {
+    glDepthMask(GL_TRUE);
+    setUniformInt(uniforms::lighting, 1);
+    setUniformInt(uniforms::shouldTexture, 1);
+    setUniformInt(uniforms::shouldModulate, 0);
+}
+
+// Both halves of the shadow pass. After the match the counts are still made
+// but nothing is darkened.
+void shadowPass(Arena& arena) {
+    countShadowVolumes(arena);
+    darkenShadowedPixels(!arena.matchOver);
+}
+
+}  // namespace
+
 // Stencil shadow volumes counted with depth fail: back faces behind the
 // visible scene add one, front faces behind it take one away, so pixels whose
 // visible point lies inside a volume end non-zero wherever the camera is.
-// Those pixels are then halved in brightness and their counts reset to zero.
-void shadowPass(Arena& arena) {
+void countShadowVolumes(Arena& arena) {
     if (!arena.showShadowVolumes) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glEnable(GL_CULL_FACE);
@@ -64,34 +87,21 @@ void shadowPass(Arena& arena) {
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+}
+
+// Pixels whose count is non-zero are halved in brightness (when `darken`)
+// and their counts reset to zero.
+void darkenShadowedPixels(bool darken) {
     glStencilFunc(GL_NOTEQUAL, 0, 255);
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // After the match the counts are still made but nothing is darkened.
-    if (!arena.matchOver) drawDarkeningRectangle();
+    if (darken) drawDarkeningRectangle();
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
     setUniformInt(uniforms::lighting, 1);
     setUniformInt(uniforms::shouldTexture, 1);
 }
-
-void beginEffects() {
-    setUniformInt(uniforms::lighting, 0);
-    setUniformInt(uniforms::shouldTexture, 1);
-    setUniformInt(uniforms::shouldModulate, 1);
-    glDepthMask(GL_FALSE);
-}
-
-// The switches the rest of the frame expects.
-void endEffects() {
-    glDepthMask(GL_TRUE);
-    setUniformInt(uniforms::lighting, 1);
-    setUniformInt(uniforms::shouldTexture, 1);
-    setUniformInt(uniforms::shouldModulate, 0);
-}
-
-}  // namespace
 
 void drawDarkeningRectangle() {
     PlainColourPipeline plain;

@@ -3,37 +3,23 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-unsigned int DisplayList::create() {
-    reset();
-    name_ = glGenLists(1);
-    return name_;
+unsigned int DisplayListKind::make() { return glGenLists(1); }
+
+void DisplayListKind::destroy(unsigned int name) { glDeleteLists(name, 1); }
+
+GLUquadric* QuadricKind::make(bool textureCoords) {
+    GLUquadric* q = gluNewQuadric();
+    gluQuadricNormals(q, GLU_SMOOTH);
+    if (textureCoords) gluQuadricTexture(q, GL_TRUE);
+    return q;
 }
 
-void DisplayList::reset() {
-    if (name_ != 0) glDeleteLists(name_, 1);
-    name_ = 0;
+void QuadricKind::destroy(GLUquadric* quadric) { gluDeleteQuadric(quadric); }
+
+unsigned int GlTextureKind::make() {
+    unsigned int name = 0;
+    glGenTextures(1, &name);
+    return name;
 }
 
-GLUquadric* Quadric::create(bool textureCoords) {
-    reset();
-    q_ = gluNewQuadric();
-    gluQuadricNormals(q_, GLU_SMOOTH);
-    if (textureCoords) gluQuadricTexture(q_, GL_TRUE);
-    return q_;
-}
-
-void Quadric::reset() {
-    if (q_ != nullptr) gluDeleteQuadric(q_);
-    q_ = nullptr;
-}
-
-unsigned int GlTexture::create() {
-    reset();
-    glGenTextures(1, &name_);
-    return name_;
-}
-
-void GlTexture::reset() {
-    if (name_ != 0) glDeleteTextures(1, &name_);
-    name_ = 0;
-}
+void GlTextureKind::destroy(unsigned int name) { glDeleteTextures(1, &name); }

@@ -1,7 +1,7 @@
 #pragma once
 // One owner per kind of GL object. Each frees its object in its destructor;
-// copying is deleted and moving leaves the source empty (0). No other code
-// calls glDelete* or gluDeleteQuadric.
+// copying is deleted and moving leaves the source empty. No other code calls
+// glDelete* or gluDeleteQuadric.
 //
 // The header deliberately avoids GL headers so simulation classes can hold
 // these members without pulling OpenGL in; objects are created lazily, on
@@ -11,75 +11,72 @@
 
 struct GLUquadric;
 
-// A single display list name (0 while none exists).
-class DisplayList {
+// The unique owner of one GL object of a kind. Kind gives the handle type,
+// its empty value, and make(...) / destroy(handle) (in gl_handles.cpp).
+template <class Kind>
+class GlOwner {
 public:
-    DisplayList() = default;
-    // Takes ownership of an existing list name (0 for none).
-    explicit DisplayList(unsigned int name) : name_(name) {}
-    ~DisplayList() { reset(); }
-    DisplayList(const DisplayList&) = delete;
-    DisplayList& operator=(const DisplayList&) = delete;
-    DisplayList(DisplayList&& o) noexcept : name_(std::exchange(o.name_, 0u)) {}
-    DisplayList& operator=(DisplayList&& o) noexcept {
-        if (this != &o) { reset(); name_ = std::exchange(o.name_, 0u); }
+    using Handle = typename Kind::Handle;
+
+    GlOwner() = default;
+    // Takes ownership of an existing object (the empty value for none).
+    explicit GlOwner(Handle h) : handle_(h) {}
+    ~GlOwner() { reset(); }
+    GlOwner(const GlOwner&) = delete;
+    GlOwner& operator=(const GlOwner&) = delete;
+    GlOwner(GlOwner&& o) noexcept : handle_(std::exchange(o.handle_, Kind::empty)) {}
+    GlOwner& operator=(GlOwner&& o) noexcept {
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, Kind::empty);
+        }
         return *this;
     }
 
-    // Deletes the current list, if any, and makes a new one (glGenLists(1)).
-    unsigned int create();
-    // Deletes the list (glDeleteLists(name, 1)) and sets the name to 0.
-    void reset();
-    unsigned int get() const { return name_; }
-    explicit operator bool() const { return name_ != 0; }
-
-private:
-    unsigned int name_ = 0;
-};
-
-// A GLU quadric object; created by create() (smooth normals, and texture
-// coordinates when asked).
-class Quadric {
-public:
-    Quadric() = default;
-    ~Quadric() { reset(); }
-    Quadric(const Quadric&) = delete;
-    Quadric& operator=(const Quadric&) = delete;
-    Quadric(Quadric&& o) noexcept : q_(std::exchange(o.q_, nullptr)) {}
-    Quadric& operator=(Quadric&& o) noexcept {
-        if (this != &o) { reset(); q_ = std::exchange(o.q_, nullptr); }
-        return *this;
+    // Frees the current object, if any, and makes a new one.
+    template <class... Args>
+    Handle create(Args... args) {
+        reset();
+        handle_ = Kind::make(args...);
+        return handle_;
     }
-
-    GLUquadric* create(bool textureCoords = false);
-    void reset();
-    GLUquadric* get() const { return q_; }
-    explicit operator bool() const { return q_ != nullptr; }
-
-private:
-    GLUquadric* q_ = nullptr;
-};
-
-// A GL texture name.
-class GlTexture {
-public:
-    GlTexture() = default;
-    explicit GlTexture(unsigned int name) : name_(name) {}
-    ~GlTexture() { reset(); }
-    GlTexture(const GlTexture&) = delete;
-    GlTexture& operator=(const GlTexture&) = delete;
-    GlTexture(GlTexture&& o) noexcept : name_(std::exchange(o.name_, 0u)) {}
-    GlTexture& operator=(GlTexture&& o) noexcept {
-        if (this != &o) { reset(); name_ = std::exchange(o.name_, 0u); }
-        return *this;
+    // Frees the object and leaves the owner empty.
+    void reset() {
+        if (handle_ != Kind::empty) Kind::destroy(handle_);
+        handle_ = Kind::empty;
     }
-
-    unsigned int create();  // glGenTextures(1)
-    void reset();           // glDeleteTextures
-    // Gives up ownership without deleting (for textures that live for the whole run).
-    unsigned int release() { return std::exchange(name_, 0u); }
-    unsigned int get() const { return name_; }
+    // Gives up ownership without freeing (for objects that live for the whole run).
+    Handle release() { return std::exchange(handle_, Kind::empty); }
+    Handle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != Kind::empty; }
 
 private:
-    unsigned int name_ = 0;
+    Handle handle_ = Kind::empty;
 };
+
+// A single display list name (glGenLists(1) / glDeleteLists(name, 1)).
+struct DisplayListKind {
+    using Handle = unsigned int;
+    static constexpr Handle empty = 0;
+    static Handle make();
+    static void destroy(Handle name);
+};
+using DisplayList = GlOwner<DisplayListKind>;
+
+// A GLU quadric with smooth normals, and texture coordinates when made with true.
+struct QuadricKind {
+    using Handle = GLUquadric*;
+    static constexpr Handle empty = nullptr;
+    static Handle make(bool textureCoords = false);
+    static void destroy(Handle quadric);
+};
+using Quadric = GlOwner<QuadricKind>;
+
+// A GL texture name (glGenTextures(1) / glDeleteTextures).
+struct GlTextureKind {
+    using Handle = unsigned int;
+    static constexpr Handle empty = 0;
+    static Handle make();
+    static void destroy(Handle name);
+};
+using GlTexture = GlOwner<GlTextureKind>;

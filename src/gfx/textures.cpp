@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/gl_handles.h"
+#include "gfx/surface.h"
 
 uint32_t textures[textureCount];
 
@@ -59,20 +60,19 @@ int32_t loadTexture(const std::string& fileName) {
     auto cached = textureCache.find(fileName);
     if (cached != textureCache.end()) return static_cast<int32_t>(cached->second);
 
-    SDL_Surface* image = IMG_Load(fileName.c_str());
-    SDL_Surface* converted = nullptr;
+    const SurfacePtr image(IMG_Load(fileName.c_str()));
+    SurfacePtr converted;
     bool withAlpha = false;
-    if (image) converted = toUploadFormat(image, withAlpha);
+    if (image) converted.reset(toUploadFormat(image.get(), withAlpha));
     if (!converted) {
-        if (image) SDL_FreeSurface(image);
         std::fprintf(stderr, "Warning: Unable to load texture from file \"%s\"\n", fileName.c_str());
         return -1;
     }
 
     const int bytesPerPixel = withAlpha ? 4 : 3;
-    if (SDL_MUSTLOCK(converted)) SDL_LockSurface(converted);
-    std::vector<uint8_t> rows = flippedRows(converted, bytesPerPixel);
-    if (SDL_MUSTLOCK(converted)) SDL_UnlockSurface(converted);
+    if (SDL_MUSTLOCK(converted)) SDL_LockSurface(converted.get());
+    std::vector<uint8_t> rows = flippedRows(converted.get(), bytesPerPixel);
+    if (SDL_MUSTLOCK(converted)) SDL_UnlockSurface(converted.get());
 
     GlTexture texture;
     texture.create();
@@ -89,9 +89,6 @@ int32_t loadTexture(const std::string& fileName) {
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), converted->w, converted->h, 0, format,
                  GL_UNSIGNED_BYTE, rows.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
-
-    SDL_FreeSurface(converted);
-    SDL_FreeSurface(image);
 
     // Textures live for the whole run.
     const uint32_t name = texture.release();

@@ -9,6 +9,7 @@
 
 #include "gfx/gl_handles.h"
 #include "gfx/shader.h"
+#include "gfx/surface.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ void startTtf() {
     std::atexit(closeAllFontsAtExit);
     ttfStarted = true;
 }
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Copies the blended text onto the empty RGBA surface the way a per-pixel
 // alpha blit onto it always did: colour blended over the (black) destination,
