@@ -133,20 +133,26 @@ void Arena::placePowerup(int type) {
     std::unique_ptr<Powerup> powerup = createPowerup(type, spot->position);
     if (!powerup) return;
     spot->taken = true;
+    // Created while the level is tilted: placed by the world's current tilt.
+    // The spot's own record may be stale: it follows the tilt only while a
+    // powerup lies on it.
+    spot->axis = world->tiltAxis;
+    spot->angle = world->tiltAngle;
     const Vec3 axis = spot->axis;
     const float angle = spot->angle;
     ++*countOf(type);
     Powerup& placed = *powerup;
     powerups.push_back(std::move(powerup));
-    // Created while the level is tilted: follow the tilt of its spot.
     if (axis.length() != 0.0) placed.placeRotated(angle, axis);
 }
 
 void Arena::releaseSpot(const Powerup& powerup) {
     std::vector<PowerupSpot>* spots = spotsOf(powerup.typeIndex);
     if (!spots) return;
+    // The first taken spot there: with two spots at one position, freeing an
+    // already free one would keep the other taken for good.
     for (PowerupSpot& spot : *spots) {
-        if (spot.position == powerup.home) {
+        if (spot.taken && spot.position == powerup.home) {
             spot.taken = false;
             return;
         }

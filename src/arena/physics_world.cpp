@@ -16,6 +16,7 @@ namespace {
 constexpr float faceTolerance = 0.03f;   // a face pushes only deeper than this
 constexpr float faceMargin = 0.01f;      // a pushed ball ends this far inside
 constexpr float halfPi = 1.5707964f;
+constexpr double restingMargin = 0.5;   // beyond its radius a ball still counts as resting on a face
 
 // Angle in radians between u and v, in single precision; NaN when either
 // is zero (the quotient is 0/0).
@@ -114,6 +115,11 @@ void PhysicsWorld::applyTilt(float angle, const Vec3& axis, Arena* arena) {
     tiltAngle = angle;
     for (auto& s : surfaces) s->rotateAbout(tiltCenter, tiltAxis, -static_cast<double>(tiltAngle));
     rebuildBounds();
+}
+
+Vec3 PhysicsWorld::carried(const Vec3& restPoint) const {
+    if (tiltAxis.isZero()) return restPoint;
+    return addRaw(tiltCenter, rotatedAbout(subRaw(restPoint, tiltCenter), tiltAxis, -static_cast<double>(tiltAngle)));
 }
 
 void PhysicsWorld::step(Arena& arena) {
@@ -240,6 +246,28 @@ Vec3 PhysicsWorld::supportNormal(Sphere& ball) {
     return Vec3();
 }
 
+Vec3 PhysicsWorld::keepOnItsSide(const Sphere& ball, Vec3& move) const {
+    Vec3 added;
+    const double r = ball.radius;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        if (!withinReach(i, ball.position, r + restingMargin)) continue;
+        const FlatSurface& s = *surfaces[i];
+        const double h = s.signedDistance(ball.position);
+        const double depth = std::fabs(h);
+        if (!(depth > 0.0 && depth < r + restingMargin) || !s.containsPoint(ball.position)) continue;
+        // Unit normal towards the ball's side; the height the move leaves.
+        Vec3 out = normalized(s.normal);
+        if (h < 0.0) out = -out;
+        const double lowest = std::fmin(depth, 0.5 * r);
+        const double after = depth + dot(move, out);
+        if (after >= lowest) continue;
+        const Vec3 lift = out * (lowest - after);
+        move = move + lift;
+        added = added + lift;
+    }
+    return added;
+}
+
 bool PhysicsWorld::missileTouchesSurface(const Vec3& point) const {
     for (const auto& s : surfaces) {
         if (std::fabs(s->signedDistance(point)) < 1.0 && s->containsPoint(point)) return true;
@@ -255,10 +283,10 @@ void PhysicsWorld::rebuildBounds() {
     for (const auto& s : surfaces) {
         Bound bound;
         const int n = s->vertexCount();
-        // A degenerate surface has no plane: its face test is not bounded by
-        // its outline, so it is always tested.
-        if (n == 0 || s->normal.isZero()) {
-            bound.always = true;
+        // A degenerate surface (no area) touches nothing: no face, and its
+        // collapsed outline is no edge or corner of a platform either.
+        if (n == 0 || s->degenerate()) {
+            bound.never = true;
             bounds.push_back(bound);
             continue;
         }
@@ -274,7 +302,8 @@ void PhysicsWorld::rebuildBounds() {
 }
 
 bool PhysicsWorld::withinReach(size_t i, const Vec3& p, double reach) const {
-    if (i >= bounds.size() || bounds[i].always) return true;
+    if (i >= bounds.size()) return !surfaces[i]->degenerate();  // surfaces put in without bounds
+    if (bounds[i].never) return false;
     const Bound& bound = bounds[i];
     // Every contact lies within the ball's radius of the surface, so within
     // bound.reach + radius of its centre; the slack covers the

@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/shader.h"
+#include "arena/arena.h"
 #include "arena/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
@@ -48,8 +49,17 @@ void FastBall::update() {
 
 bool FastBall::isFinished() {
     if (!((owner != nullptr && owner->fell) || elapsed > effectSeconds)) return false;
-    if (owner != nullptr) owner->fast = false;
+    // Another fast ball of the same player may still run: its speed stays.
+    if (owner != nullptr && !otherFastBallOf(*owner)) owner->fast = false;
     return true;
+}
+
+bool FastBall::otherFastBallOf(const Player& player) const {
+    if (!theArena) return false;
+    for (const auto& p : theArena->powerups) {
+        if (p.get() != this && p->typeIndex == typeIndex && p->owner == &player) return true;
+    }
+    return false;
 }
 
 void FastBall::draw() {

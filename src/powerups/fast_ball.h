@@ -21,4 +21,8 @@ public:
     DisplayList bodyList;          // the small orbiting sphere
     double elapsed = 0.0;          // seconds since pickup
     std::array<Vec3, 10> trail{};  // owner ball's recent centres, 0 the newest
+
+private:
+    // Another fast ball in the arena's list owned by `player`.
+    bool otherFastBallOf(const Player& player) const;
 };
