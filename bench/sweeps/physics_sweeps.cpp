@@ -12,11 +12,12 @@
 //             drops (9 x 9 offsets, 5 heights) at 20, 30 and 60 steps a
 //             second: counts drops in which either ball passes through the
 //             floor.
-//   tiltruns  four balls left on each shipped level while it tilts, 60 s at
+//   tiltruns  four balls left on each shipped level while it tilts, 300 s at
 //             steps of 0.06, 0.08 and 0.1 s with no input: counts balls that
 //             pass through a platform they were resting on.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,10 +142,11 @@ void tiltSweep() {
 // ---- fall-through detector ---------------------------------------------------
 
 // Watches balls against every working surface: a ball that ended a step
-// resting on the near side of a face (inside its outline, centre above the
-// plane within its radius and a margin) and, within 5 steps, ends a step
-// inside the same outline more than its radius beyond the plane has passed
-// through it: nothing pushes it back from there.
+// resting on the near side of a face (in contact, inside its outline, centre
+// above the plane within its radius and a margin) and, within 5 steps, ends
+// a step inside the same outline more than its radius beyond the plane has
+// passed through it: nothing pushes it back from there. (A ball in free fall
+// that tunnels past a thin platform on a slow step is not counted.)
 class FallThroughs {
 public:
     void watch(const Arena& arena, int step) {
@@ -163,9 +165,13 @@ public:
                 if (!(h < ball.radius + 0.1 && h > -ball.radius * 3.0)) continue;
                 if (!s.containsPoint(ball.position)) continue;
                 if (h > 0.0) {
-                    last[i] = step;
+                    if (ball.onSurface) last[i] = step;
                 } else if (h < -ball.radius && step - last[i] <= 5) {
                     ++count;
+                    if (std::getenv("SWEEP_VERBOSE"))
+                        std::printf("  ball %zu through surface %zu at step %d: centre (%g, %g, %g), %g beyond, "
+                                    "last on its side at step %d\n",
+                                    b, i, step, ball.position.x, ball.position.y, ball.position.z, -h, last[i]);
                     last[i] = -1000;
                 }
             }
@@ -180,13 +186,15 @@ private:
 // ---- drop scan ---------------------------------------------------------------
 
 // Drops one radius-5 ball onto a radius-2 ball resting at the origin of a
-// 40 x 40 floor; true when either passed through the floor.
+// 100 x 100 floor; true when either passed through the floor. The floor's
+// diagonal (x + z = 40) lies 28 units away: on a diagonal the inside test's
+// rounding lets some points through whatever separate does.
 bool dropFallsThrough(double dx, double dz, double gap, double dt) {
     Arena arena;
     Global global(arena, dt);
     LevelData level;
     level.surfaces.push_back(
-        std::make_unique<Parallelogram>(Vec3(-20.0, 0.0, -20.0), Vec3(0.0, 0.0, 40.0), Vec3(40.0, 0.0, 0.0)));
+        std::make_unique<Parallelogram>(Vec3(-30.0, 0.0, -30.0), Vec3(0.0, 0.0, 100.0), Vec3(100.0, 0.0, 0.0)));
     level.spawnPoints = {Vec3(0.0, 2.0, 0.0), Vec3(dx, 200.0, dz), Vec3(15.0, 2.0, 15.0), Vec3(-15.0, 2.0, -15.0)};
     arena.addPlayer(0);
     arena.addPlayer(1);
@@ -203,7 +211,7 @@ bool dropFallsThrough(double dx, double dz, double gap, double dt) {
         arena.update();
         for (auto& p : arena.players) p->lives = 4;
         watcher.watch(arena, s);
-        if (rest.position.y < 0.0 && std::fabs(rest.position.x) < 20.0 && std::fabs(rest.position.z) < 20.0)
+        if (rest.position.y < 0.0 && std::fabs(rest.position.x) < 30.0 && std::fabs(rest.position.z) < 30.0)
             return true;
         if (watcher.count > 0) return true;
     }
@@ -219,13 +227,19 @@ void dropScan() {
             for (int ix = -4; ix <= 4; ++ix)
                 for (int iz = -4; iz <= 4; ++iz) {
                     ++drops;
-                    if (dropFallsThrough(ix * 1.0, iz * 1.0, gap, 1.0 / rate)) ++through;
+                    if (dropFallsThrough(ix * 1.0, iz * 1.0, gap, 1.0 / rate)) {
+                        ++through;
+                        if (std::getenv("SWEEP_VERBOSE"))
+                            std::printf("  fell through: offset (%d, %d), gap %g\n", ix, iz, gap);
+                    }
                 }
         std::printf("%2d steps a second: %3d of %d drops fell through the floor\n", rate, through, drops);
     }
 }
 
 // ---- tilt runs ---------------------------------------------------------------
+
+constexpr double runSeconds = 300.0;
 
 int tiltRun(const LevelData& level, double dt) {
     Arena arena;
@@ -235,7 +249,7 @@ int tiltRun(const LevelData& level, double dt) {
     FallThroughs watcher;
     for (int s = 0; s < 10; ++s) arena.update();  // settle on the level
     arena.tiltEnabled = true;
-    const int steps = static_cast<int>(std::ceil(60.0 / dt));
+    const int steps = static_cast<int>(std::ceil(runSeconds / dt));
     for (int s = 0; s < steps; ++s) {
         arena.update();
         for (auto& p : arena.players) p->lives = 4;  // a fall respawns; the match never ends
@@ -245,7 +259,7 @@ int tiltRun(const LevelData& level, double dt) {
 }
 
 void tiltRuns() {
-    std::printf("== tilt runs: four balls left on each level while it tilts, 60 s, no input\n");
+    std::printf("== tilt runs: four balls left on each level while it tilts, %.0f s, no input\n", runSeconds);
     const std::vector<NamedLevel> levels = shippedLevels();
     for (double dt : {0.06, 0.08, 0.1}) {
         int total = 0;

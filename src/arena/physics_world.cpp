@@ -37,7 +37,7 @@ void TiltController::advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena
         if (tiltDone) {
             // Swing: the 20-degree tilt axis turns about the vertical.
             axis = rotatedAbout(unitX, unitY, spinAngle);
-            world.applyTilt(20.0f, axis, arena);
+            world.tiltTo(20.0f, axis, arena);
             spinAngle += 100.0 * frameTime;
             if (spinAngle >= 360.0f) spinAngle -= 360.0f;
         } else {
@@ -47,7 +47,7 @@ void TiltController::advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena
                 tiltAngle = 20.0f;
                 tiltDone = true;
             }
-            world.applyTilt(tiltAngle, unitX, arena);
+            world.tiltTo(tiltAngle, unitX, arena);
         }
     }
     if (timer > 4.5) {
@@ -117,6 +117,67 @@ void PhysicsWorld::applyTilt(float angle, const Vec3& axis, Arena* arena) {
     rebuildBounds();
 }
 
+namespace {
+
+// A tilt (degrees about an axis) as a unit quaternion (w, x, y, z); the
+// handedness does not matter as long as tiltFromTurn undoes it.
+struct TiltTurn {
+    double w = 1.0, x = 0.0, y = 0.0, z = 0.0;
+};
+
+TiltTurn tiltTurn(double degrees, const Vec3& axis) {
+    const double len = axis.length();
+    if (len == 0.0 || degrees == 0.0) return {};
+    const double half = degrees * M_PI / 360.0;
+    const double s = std::sin(half) / len;
+    return {std::cos(half), axis.x * s, axis.y * s, axis.z * s};
+}
+
+void tiltFromTurn(const TiltTurn& q, float& degrees, Vec3& axis) {
+    const double s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (s == 0.0) {
+        degrees = 0.0f;
+        axis = unitX;
+        return;
+    }
+    degrees = static_cast<float>(2.0 * std::atan2(s, q.w) * 180.0 / M_PI);
+    axis = Vec3::raw(q.x / s, q.y / s, q.z / s);
+}
+
+}  // namespace
+
+void PhysicsWorld::tiltTo(float angle, const Vec3& axis, Arena* arena) {
+    const TiltTurn from = tiltTurn(tiltAngle, tiltAxis);
+    TiltTurn to = tiltTurn(angle, axis);
+    double d = from.w * to.w + from.x * to.x + from.y * to.y + from.z * to.z;
+    if (d < 0.0) {  // the same turn: take the short way
+        to = {-to.w, -to.x, -to.y, -to.z};
+        d = -d;
+    }
+    const double between = 2.0 * std::acos(std::fmin(d, 1.0)) * 180.0 / M_PI;  // degrees the level turns
+    const int pieces = static_cast<int>(std::ceil(between / maxTiltPieceDegrees - 1e-9));
+    if (pieces > 1) {
+        const double omega = std::acos(std::fmin(d, 1.0));
+        for (int k = 1; k < pieces; ++k) {
+            // Spherical interpolation: equal turns from piece to piece.
+            const double t = static_cast<double>(k) / pieces;
+            const double a = std::sin((1.0 - t) * omega) / std::sin(omega);
+            const double b = std::sin(t * omega) / std::sin(omega);
+            const TiltTurn q{a * from.w + b * to.w, a * from.x + b * to.x, a * from.y + b * to.y,
+                               a * from.z + b * to.z};
+            float pieceAngle = 0.0f;
+            Vec3 pieceAxis;
+            tiltFromTurn(q, pieceAngle, pieceAxis);
+            applyTilt(pieceAngle, pieceAxis, arena);
+            if (!arena) continue;
+            for (auto& p : arena->players) {
+                if (!p->waitingToRespawn) contactTests(*p->ball, false);
+            }
+        }
+    }
+    applyTilt(angle, axis, arena);
+}
+
 Vec3 PhysicsWorld::carried(const Vec3& restPoint) const {
     if (tiltAxis.isZero()) return restPoint;
     return addRaw(tiltCenter, rotatedAbout(subRaw(restPoint, tiltCenter), tiltAxis, -static_cast<double>(tiltAngle)));
@@ -137,7 +198,10 @@ void PhysicsWorld::stepBall(Sphere& b) const {
     b.addVelocity(scaled(gravity, dt));
     b.onSurface = false;
     b.contactNormal = Vec3();
+    contactTests(b, true);
+}
 
+bool PhysicsWorld::contactTests(Sphere& b, bool respondToo) const {
     // Surfaces near the ball, in surface order. They stay valid while the
     // pushes of this step keep the ball within `travel` of `anchor`;
     // beyond that the rest of the pass takes a fresh list.
@@ -165,28 +229,35 @@ void PhysicsWorld::stepBall(Sphere& b) const {
         }
     };
 
+    bool touched = false;
     forEachNear([&](const FlatSurface& s) {
-        if (faceTest(s, b)) respond(s.normal, b);
+        if (!faceTest(s, b)) return;
+        touched = true;
+        if (respondToo) respond(s.normal, b);
     });
-    if (!b.onSurface) {
+    if (!touched) {
         forEachNear([&](const FlatSurface& s) {
             for (int k = 0; k < s.edgeCount(); ++k) {
                 const Edge& e = s.edge(k);
-                if (edgeTest(e.start, e.end, b)) {
-                    const Vec3 d = e.end - e.start;
-                    respond(cross(d, cross(d, b.position - e.start)), b);
-                }
+                if (!edgeTest(e.start, e.end, b)) continue;
+                touched = true;
+                if (!respondToo) continue;
+                const Vec3 d = e.end - e.start;
+                respond(cross(d, cross(d, b.position - e.start)), b);
             }
         });
     }
-    if (!b.onSurface) {
+    if (!touched) {
         forEachNear([&](const FlatSurface& s) {
             for (int k = 0; k < s.vertexCount(); ++k) {
                 const Vec3 v = s.vertex(k);
-                if (cornerTest(v, b)) respond(b.position - v, b);
+                if (!cornerTest(v, b)) continue;
+                touched = true;
+                if (respondToo) respond(b.position - v, b);
             }
         });
     }
+    return touched;
 }
 
 bool PhysicsWorld::faceTest(const FlatSurface& s, Sphere& b) const {

@@ -50,6 +50,13 @@ public:
     // Where the current tilt has carried a point given in the untilted
     // level (a spawn point, a powerup spot): turned as the surfaces are.
     Vec3 carried(const Vec3& restPoint) const;
+    // The tilt controller's way to a new tilt: like applyTilt, but a change
+    // of more than maxTiltPieceDegrees is made in equal pieces no larger,
+    // with the contact tests of `arena`'s balls (pushes only) between, so a
+    // platform far from the pivot cannot jump through a resting ball on a
+    // slow frame. It ends exactly as applyTilt(angle, axis) does.
+    void tiltTo(float angle, const Vec3& axis, Arena* arena);
+    static constexpr double maxTiltPieceDegrees = 1.0;
     // Draws every working surface (needs a GL context).
     void drawSurfaces();
 
@@ -74,6 +81,10 @@ public:
     void respond(const Vec3& n, Sphere& b) const;
     // Gravity and the contacts of one ball.
     void stepBall(Sphere& b) const;
+    // The face, edge and corner tests of one ball in the order of a step,
+    // each pushing the ball out; with `respondToo` each contact also
+    // answers (friction, velocity). True when something touched.
+    bool contactTests(Sphere& b, bool respondToo) const;
 
     std::vector<std::unique_ptr<FlatSurface>> surfaces;      // working copies
     std::vector<std::unique_ptr<FlatSurface>> restSurfaces;  // untouched copies, same order
