@@ -125,7 +125,15 @@ void tiltSweep() {
                     arena.update();
                     touched = p.ball->onSurface;
                 }
-                if (!touched) ++untouched;
+                if (!touched) {
+                    ++untouched;
+                    if (std::getenv("SWEEP_VERBOSE")) {
+                        const Vec3 at = arena.world->carried(level.data->spawnPoints[static_cast<size_t>(i)]);
+                        std::printf("  %s: spawn point %d at heading %d degrees, respawned at (%g, %g, %g), touched "
+                                    "nothing\n",
+                                    level.name.c_str(), i, 5 * h, at.x, at.y, at.z);
+                    }
+                }
             }
             if (headingHasBelow) ++headingsBelow;
         }
