@@ -247,8 +247,9 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             break;
         }
         case SDL_QUIT:
+            // Closing the window is a normal way to quit, like "Quit".
             shutdownSdl();
-            std::exit(1);
+            std::exit(0);
         default:
             break;
     }

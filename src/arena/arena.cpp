@@ -127,12 +127,16 @@ void Arena::placePowerup(int type) {
     std::unique_ptr<Powerup> powerup = createPowerup(type, spot->position);
     if (!powerup) return;
     spot->taken = true;
+    // Created while the level is tilted: placed by the world's current tilt.
+    // The spot's own record may be stale: it follows the tilt only while a
+    // powerup lies on it.
+    spot->axis = world->tiltAxis;
+    spot->angle = world->tiltAngle;
     const Vec3 axis = spot->axis;
     const float angle = spot->angle;
     ++*countOf(type);
     Powerup& placed = *powerup;
     addPowerup(std::move(powerup));
-    // Created while the level is tilted: follow the tilt of its spot.
     if (axis.length() != 0.0) placed.placeRotated(angle, axis);
 }
 
@@ -152,6 +156,13 @@ void Arena::powerupTaken(const Powerup& powerup) {
     releaseSpot(powerup);
 }
 
+bool Arena::holdsAnother(const Player& owner, int type, const Powerup& except) const {
+    for (const auto& p : powerups) {
+        if (p.get() != &except && p->typeIndex == type && p->owner == &owner) return true;
+    }
+    return false;
+}
+
 void Arena::addEffect(std::unique_ptr<ParticleEffects> effect) { effects.push_back(std::move(effect)); }
 
 Vec3 Arena::surfaceNormalUnder(Sphere& ball) { return world->supportNormal(ball); }
@@ -161,8 +172,10 @@ bool Arena::touchesSurface(const Vec3& point) const { return world->missileTouch
 void Arena::releaseSpot(const Powerup& powerup) {
     std::vector<PowerupSpot>* spots = spotsOf(powerup.typeIndex);
     if (!spots) return;
+    // The first taken spot there: with two spots at one position, freeing an
+    // already free one would keep the other taken for good.
     for (PowerupSpot& spot : *spots) {
-        if (spot.position == powerup.home) {
+        if (spot.taken && spot.position == powerup.home) {
             spot.taken = false;
             return;
         }

@@ -42,6 +42,7 @@ public:
     // What the powerups ask of the match (see powerups/powerup_host.h).
     const std::vector<std::unique_ptr<Player>>& contenders() const override;
     void powerupTaken(const Powerup& powerup) override;
+    bool holdsAnother(const Player& owner, int type, const Powerup& except) const override;
     void addEffect(std::unique_ptr<ParticleEffects> effect) override;
     Vec3 surfaceNormalUnder(Sphere& ball) override;
     bool touchesSurface(const Vec3& point) const override;

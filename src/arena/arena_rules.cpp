@@ -102,11 +102,14 @@ void Arena::stepPlayer(Player& p) {
     if (p.lives == 0) return;  // out: stays where it was
     Sphere& ball = *p.ball;
 
+    // The spawn point rides the level's tilt, as the surfaces do, so a
+    // respawned ball starts above its platform.
+    const Vec3 spawnAt = world->carried(p.spawnPoint);
     if (p.waitingToRespawn) {
         // Out of play until no other ball covers the spawn point.
-        if (!overlapsOtherBall(p, p.spawnPoint)) {
+        if (!overlapsOtherBall(p, spawnAt)) {
             p.waitingToRespawn = false;
-            ball.setPosition(p.spawnPoint);
+            ball.setPosition(spawnAt);
             ball.setVelocity(Vec3());
         }
         return;
@@ -118,13 +121,13 @@ void Arena::stepPlayer(Player& p) {
     p.lives -= 1;
     p.fell = true;
     if (p.lives <= 0) return;  // last life: stays where it crossed the limit
-    if (overlapsOtherBall(p, p.spawnPoint)) {
+    if (overlapsOtherBall(p, spawnAt)) {
         // The ball keeps its place out of play; it is put back in a later
         // step, never by waiting here.
         p.waitingToRespawn = true;
         return;
     }
-    ball.setPosition(p.spawnPoint);
+    ball.setPosition(spawnAt);
     ball.setVelocity(Vec3());
 }
 
@@ -154,7 +157,7 @@ void Arena::collideBalls() {
         bool moved = false;
         for (size_t j = 0; j < n; ++j) {
             for (size_t k = j + 1; k < n; ++k) {
-                if (separate(*balls[j], *balls[k])) moved = true;
+                if (separate(*balls[j], *balls[k], world.get())) moved = true;
             }
         }
         if (!moved) break;

@@ -16,6 +16,7 @@ namespace {
 
 constexpr float faceTolerance = 0.03f;   // a face pushes only deeper than this
 constexpr float faceMargin = 0.01f;      // a pushed ball ends this far inside
+constexpr double restingMargin = 0.5;   // beyond its radius a ball still counts as resting on a face
 
 // Angle in radians between u and v, in single precision; NaN when either
 // is zero (the quotient is 0/0).
@@ -36,7 +37,7 @@ void TiltController::advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena
         if (tiltDone) {
             // Swing: the 20-degree tilt axis turns about the vertical.
             axis = rotatedAbout(unitX, unitY, spinAngle);
-            world.applyTilt(20.0f, axis, arena);
+            world.tiltTo(20.0f, axis, arena);
             spinAngle += 100.0 * frameTime;
             if (spinAngle >= 360.0f) spinAngle -= 360.0f;
         } else {
@@ -46,7 +47,7 @@ void TiltController::advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena
                 tiltAngle = 20.0f;
                 tiltDone = true;
             }
-            world.applyTilt(tiltAngle, unitX, arena);
+            world.tiltTo(tiltAngle, unitX, arena);
         }
     }
     if (timer > 4.5) {
@@ -116,6 +117,72 @@ void PhysicsWorld::applyTilt(float angle, const Vec3& axis, Arena* arena) {
     rebuildBounds();
 }
 
+namespace {
+
+// A tilt (degrees about an axis) as a unit quaternion (w, x, y, z); the
+// handedness does not matter as long as tiltFromTurn undoes it.
+struct TiltTurn {
+    double w = 1.0, x = 0.0, y = 0.0, z = 0.0;
+};
+
+TiltTurn tiltTurn(double degrees, const Vec3& axis) {
+    const double len = axis.length();
+    if (len == 0.0 || degrees == 0.0) return {};
+    const double half = degrees * M_PI / 360.0;
+    const double s = std::sin(half) / len;
+    return {std::cos(half), axis.x * s, axis.y * s, axis.z * s};
+}
+
+void tiltFromTurn(const TiltTurn& q, float& degrees, Vec3& axis) {
+    const double s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (s == 0.0) {
+        degrees = 0.0f;
+        axis = unitX;
+        return;
+    }
+    degrees = static_cast<float>(2.0 * std::atan2(s, q.w) * 180.0 / M_PI);
+    axis = Vec3::raw(q.x / s, q.y / s, q.z / s);
+}
+
+}  // namespace
+
+void PhysicsWorld::tiltTo(float angle, const Vec3& axis, Arena* arena) {
+    const TiltTurn from = tiltTurn(tiltAngle, tiltAxis);
+    TiltTurn to = tiltTurn(angle, axis);
+    double d = from.w * to.w + from.x * to.x + from.y * to.y + from.z * to.z;
+    if (d < 0.0) {  // the same turn: take the short way
+        to = {-to.w, -to.x, -to.y, -to.z};
+        d = -d;
+    }
+    const double between = 2.0 * std::acos(std::fmin(d, 1.0)) * 180.0 / M_PI;  // degrees the level turns
+    const int pieces = static_cast<int>(std::ceil(between / maxTiltPieceDegrees - 1e-9));
+    if (pieces > 1) {
+        const double omega = std::acos(std::fmin(d, 1.0));
+        for (int k = 1; k < pieces; ++k) {
+            // Spherical interpolation: equal turns from piece to piece.
+            const double t = static_cast<double>(k) / pieces;
+            const double a = std::sin((1.0 - t) * omega) / std::sin(omega);
+            const double b = std::sin(t * omega) / std::sin(omega);
+            const TiltTurn q{a * from.w + b * to.w, a * from.x + b * to.x, a * from.y + b * to.y,
+                               a * from.z + b * to.z};
+            float pieceAngle = 0.0f;
+            Vec3 pieceAxis;
+            tiltFromTurn(q, pieceAngle, pieceAxis);
+            applyTilt(pieceAngle, pieceAxis, arena);
+            if (!arena) continue;
+            for (auto& p : arena->players) {
+                if (!p->waitingToRespawn) contactTests(*p->ball, false);
+            }
+        }
+    }
+    applyTilt(angle, axis, arena);
+}
+
+Vec3 PhysicsWorld::carried(const Vec3& restPoint) const {
+    if (tiltAxis.isZero()) return restPoint;
+    return addRaw(tiltCenter, rotatedAbout(subRaw(restPoint, tiltCenter), tiltAxis, -static_cast<double>(tiltAngle)));
+}
+
 void PhysicsWorld::step(Arena& arena) {
     tilt->advance(*this, arena.tiltEnabled, &arena);
     for (auto& p : arena.players) {
@@ -131,7 +198,10 @@ void PhysicsWorld::stepBall(Sphere& b) const {
     b.addVelocity(scaled(gravity, dt));
     b.onSurface = false;
     b.contactNormal = Vec3();
+    contactTests(b, true);
+}
 
+bool PhysicsWorld::contactTests(Sphere& b, bool respondToo) const {
     // Surfaces near the ball, in surface order. They stay valid while the
     // pushes of this step keep the ball within `travel` of `anchor`;
     // beyond that the rest of the pass takes a fresh list.
@@ -159,28 +229,35 @@ void PhysicsWorld::stepBall(Sphere& b) const {
         }
     };
 
+    bool touched = false;
     forEachNear([&](const FlatSurface& s) {
-        if (faceTest(s, b)) respond(s.normal, b);
+        if (!faceTest(s, b)) return;
+        touched = true;
+        if (respondToo) respond(s.normal, b);
     });
-    if (!b.onSurface) {
+    if (!touched) {
         forEachNear([&](const FlatSurface& s) {
             for (int k = 0; k < s.edgeCount(); ++k) {
                 const Edge& e = s.edge(k);
-                if (edgeTest(e.start, e.end, b)) {
-                    const Vec3 d = e.end - e.start;
-                    respond(cross(d, cross(d, b.position - e.start)), b);
-                }
+                if (!edgeTest(e.start, e.end, b)) continue;
+                touched = true;
+                if (!respondToo) continue;
+                const Vec3 d = e.end - e.start;
+                respond(cross(d, cross(d, b.position - e.start)), b);
             }
         });
     }
-    if (!b.onSurface) {
+    if (!touched) {
         forEachNear([&](const FlatSurface& s) {
             for (int k = 0; k < s.vertexCount(); ++k) {
                 const Vec3 v = s.vertex(k);
-                if (cornerTest(v, b)) respond(b.position - v, b);
+                if (!cornerTest(v, b)) continue;
+                touched = true;
+                if (respondToo) respond(b.position - v, b);
             }
         });
     }
+    return touched;
 }
 
 bool PhysicsWorld::faceTest(const FlatSurface& s, Sphere& b) const {
@@ -240,6 +317,28 @@ Vec3 PhysicsWorld::supportNormal(Sphere& ball) {
     return Vec3();
 }
 
+Vec3 PhysicsWorld::keepOnItsSide(const Sphere& ball, Vec3& move) const {
+    Vec3 added;
+    const double r = ball.radius;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        if (!withinReach(i, ball.position, r + restingMargin)) continue;
+        const FlatSurface& s = *surfaces[i];
+        const double h = s.signedDistance(ball.position);
+        const double depth = std::fabs(h);
+        if (!(depth > 0.0 && depth < r + restingMargin) || !s.containsPoint(ball.position)) continue;
+        // Unit normal towards the ball's side; the height the move leaves.
+        Vec3 out = normalized(s.normal);
+        if (h < 0.0) out = -out;
+        const double lowest = std::fmin(depth, 0.5 * r);
+        const double after = depth + dot(move, out);
+        if (after >= lowest) continue;
+        const Vec3 lift = out * (lowest - after);
+        move = move + lift;
+        added = added + lift;
+    }
+    return added;
+}
+
 bool PhysicsWorld::missileTouchesSurface(const Vec3& point) const {
     for (const auto& s : surfaces) {
         if (std::fabs(s->signedDistance(point)) < 1.0 && s->containsPoint(point)) return true;
@@ -255,10 +354,10 @@ void PhysicsWorld::rebuildBounds() {
     for (const auto& s : surfaces) {
         Bound bound;
         const int n = s->vertexCount();
-        // A degenerate surface has no plane: its face test is not bounded by
-        // its outline, so it is always tested.
-        if (n == 0 || s->normal.isZero()) {
-            bound.always = true;
+        // A degenerate surface (no area) touches nothing: no face, and its
+        // collapsed outline is no edge or corner of a platform either.
+        if (n == 0 || s->degenerate()) {
+            bound.never = true;
             bounds.push_back(bound);
             continue;
         }
@@ -274,7 +373,8 @@ void PhysicsWorld::rebuildBounds() {
 }
 
 bool PhysicsWorld::withinReach(size_t i, const Vec3& p, double reach) const {
-    if (i >= bounds.size() || bounds[i].always) return true;
+    if (i >= bounds.size()) return !surfaces[i]->degenerate();  // surfaces put in without bounds
+    if (bounds[i].never) return false;
     const Bound& bound = bounds[i];
     // Every contact lies within the ball's radius of the surface, so within
     // bound.reach + radius of its centre; the slack covers the

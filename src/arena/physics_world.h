@@ -48,12 +48,28 @@ public:
     // Working surfaces = rest surfaces tilted by `angle` degrees about `axis`
     // through tiltCenter; the powerups of `arena` (may be null) follow.
     void applyTilt(float angle, const Vec3& axis, Arena* arena);
+    // Where the current tilt has carried a point given in the untilted
+    // level (a spawn point, a powerup spot): turned as the surfaces are.
+    Vec3 carried(const Vec3& restPoint) const;
+    // The tilt controller's way to a new tilt: like applyTilt, but a change
+    // of more than maxTiltPieceDegrees is made in equal pieces no larger,
+    // with the contact tests of `arena`'s balls (pushes only) between, so a
+    // platform far from the pivot cannot jump through a resting ball on a
+    // slow frame. It ends exactly as applyTilt(angle, axis) does.
+    void tiltTo(float angle, const Vec3& axis, Arena* arena);
+    static constexpr double maxTiltPieceDegrees = 1.0;
     // Draws every working surface (needs a GL context).
     void drawSurfaces();
 
     // Normal of the first surface whose face test `ball` passes (the test may
     // push the ball out); zero when none.
     Vec3 supportNormal(Sphere& ball) override;
+    // Shortens a displacement `move` of `ball` so that it pushes the ball no
+    // deeper than half its radius into a face it rests on (centre within its
+    // radius and a margin of the plane, inside the outline): the centre stays
+    // on its side, where the contact test lifts it back. Returns what was
+    // added to `move`, a vector out of the support.
+    Vec3 keepOnItsSide(const Sphere& ball, Vec3& move) const override;
     // True when `point` lies within 1 unit of some surface's plane and inside
     // its outline.
     bool missileTouchesSurface(const Vec3& point) const;
@@ -66,6 +82,10 @@ public:
     void respond(const Vec3& n, Sphere& b) const;
     // Gravity and the contacts of one ball.
     void stepBall(Sphere& b) const;
+    // The face, edge and corner tests of one ball in the order of a step,
+    // each pushing the ball out; with `respondToo` each contact also
+    // answers (friction, velocity). True when something touched.
+    bool contactTests(Sphere& b, bool respondToo) const;
 
     std::vector<std::unique_ptr<FlatSurface>> surfaces;      // working copies
     std::vector<std::unique_ptr<FlatSurface>> restSurfaces;  // untouched copies, same order
@@ -81,7 +101,7 @@ private:
     struct Bound {
         Vec3 centre;
         double reach = 0.0;
-        bool always = false;  // degenerate surface: always tested
+        bool never = false;  // degenerate surface: touches nothing
     };
     void rebuildBounds();
     // Whether a ball of radius `reach` at p may touch working surface i.

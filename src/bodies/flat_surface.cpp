@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
+
 #include "gfx/shader.h"
 #include "gfx/textures.h"
 #include "bodies/slab_drawing.h"
@@ -62,6 +64,10 @@ void FlatSurface::updateMatrix() {
     worldToSurface = Mat4(f).inverse();
 }
 
+bool FlatSurface::degenerate() const {
+    return normal.isZero() || !std::isfinite(normal.lengthSquared());
+}
+
 double FlatSurface::signedDistance(const Vec3& p) const { return dot(p - origin, normalized(normal)); }
 
 void FlatSurface::rotateAbout(const Vec3& pivot, const Vec3& axis, double degrees) {
@@ -80,6 +86,9 @@ void FlatSurface::rotateAbout(const Vec3& pivot, const Vec3& axis, double degree
 }
 
 bool FlatSurface::insideTriangle(const Vec3& corner, const Vec3& p, bool flip) const {
+    // No area, no inside: the identity matrix of a degenerate surface would
+    // otherwise let any point with fitting x and y in, whatever its z.
+    if (degenerate()) return false;
     const Vec3 d = p - corner;
     Vec3 abc = worldToSurface.transformPoint(d);
     if (flip) abc = -abc;

@@ -49,6 +49,9 @@ public:
     void updateNormal();
     void updateMatrix();
     const Edge& edge(int k) const { return edges[static_cast<size_t>(k)]; }
+    // No area: zero-length or parallel edges (a zero normal), or numbers
+    // that are not finite. Such a surface touches nothing.
+    bool degenerate() const;
     // Height of p above the plane (positive on the normal's side).
     double signedDistance(const Vec3& p) const;
     // Turns the surface about a pivot, keeping its edge lengths.

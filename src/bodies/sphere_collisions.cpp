@@ -24,6 +24,19 @@ Vec3 supportDirection(SurfaceSupport* support, Sphere& ball) {
     return n;
 }
 
+// What a floor keeps a grounded ball from taking goes to the other ball, so
+// the two still end as far apart as the push meant: a big ball landing on a
+// grounded one is lifted off it instead of driving it through.
+void keepGroundedBallsOnTheirSide(const SurfaceSupport& world, const Sphere& a, Vec3& moveA, const Sphere& b,
+                                  Vec3& moveB) {
+    const Vec3 liftA = world.keepOnItsSide(a, moveA);
+    if (!liftA.isZero()) moveB = moveB + liftA;
+    const Vec3 liftB = world.keepOnItsSide(b, moveB);
+    if (liftB.isZero()) return;
+    moveA = moveA + liftB;
+    world.keepOnItsSide(a, moveA);  // no further hand-over
+}
+
 }  // namespace
 
 void collideSpheres(Sphere& a, Sphere& b, SurfaceSupport* support) {
@@ -82,7 +95,7 @@ void collideSpheres(Sphere& a, Sphere& b, SurfaceSupport* support) {
     b.setVelocity(vBNew);
 }
 
-bool separate(Sphere& a, Sphere& b) {
+bool separate(Sphere& a, Sphere& b, const SurfaceSupport* support) {
     const double sumR = a.radius + b.radius;
     if (!((a.position - b.position).lengthSquared() < sumR * sumR)) return false;
     // v keeps the length of the centre distance, so the push is about
@@ -90,8 +103,13 @@ bool separate(Sphere& a, Sphere& b) {
     const Vec3 v = b.position - a.position;
     const float f = static_cast<float>(sumR - v.length() + separationGap);
     const float o = static_cast<float>(b.mass / (b.mass + a.mass) * f);
-    const float p = f - o;
-    a.position = a.position - scaled(v, o);
-    b.setPosition(b.position + scaled(v, p));
+    // Only f and o are rounded to single precision; their difference is not.
+    const double p = static_cast<double>(f) - static_cast<double>(o);
+    Vec3 moveA = -scaled(v, o);
+    Vec3 moveB(v.x * p, v.y * p, v.z * p);
+    if (support) keepGroundedBallsOnTheirSide(*support, a, moveA, b, moveB);
+    a.position = a.position + moveA;
+    b.setPosition(b.position + moveB);
     return true;
 }
+

@@ -9,5 +9,6 @@ class SurfaceSupport;
 // which surface each ball rests on (null: both in the air).
 void collideSpheres(Sphere& a, Sphere& b, SurfaceSupport* support);
 
-// Pushes two overlapping balls apart; true if they overlapped.
-bool separate(Sphere& a, Sphere& b);
+// Pushes two overlapping balls apart, never a ball through the surface it
+// rests on in `support` (null: none); true if they overlapped.
+bool separate(Sphere& a, Sphere& b, const SurfaceSupport* support);

@@ -120,6 +120,7 @@ private:
             if (isEndMarker(line)) return true;
             const std::string token = levelio::firstToken(line);
             const int kind = kindByName(token);
+            const int kindLine = lineNumber_;
             if (kind == surfaceKindNone) {
                 unknownName(token, "Flat Surface Type");
                 return false;
@@ -138,6 +139,7 @@ private:
                 surface->setTexCoord(i, tc);
             }
             level_.surfaces.push_back(std::move(surface));
+            level_.surfaceLines.push_back(kindLine);
         }
     }
 

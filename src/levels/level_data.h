@@ -23,6 +23,7 @@ struct SkyTexture {
 class LevelData {
 public:
     std::vector<std::unique_ptr<FlatSurface>> surfaces;  // file order
+    std::vector<int> surfaceLines;  // file line of each surface's kind name, same order
     std::vector<Vec3> spawnPoints;
     std::vector<PowerupPlace> powerupPlaces;
     std::vector<SkyTexture> skyTextures;

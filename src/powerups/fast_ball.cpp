@@ -1,6 +1,7 @@
 #include "powerups/fast_ball.h"
 
 #include "players/player.h"
+#include "powerups/powerup_host.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
 
@@ -28,8 +29,9 @@ void FastBall::pickUp(Player& player) {
 
 // Idle: the body circles its glow at 1000 degrees a second. Owned: the
 // ghost trail records the ball's last ten centres for seven seconds.
-void FastBall::update(PowerupHost* host, double stepLength) {
-    Powerup::update(host, stepLength);
+void FastBall::update(PowerupHost* inMatch, double stepLength) {
+    host = inMatch;
+    Powerup::update(inMatch, stepLength);
     if (owner == nullptr) {
         spinAngle = static_cast<float>(spinAngle + 1000.0 * stepLength);
         if (spinAngle > 360.0f) spinAngle -= 360.0f;
@@ -43,6 +45,11 @@ void FastBall::update(PowerupHost* host, double stepLength) {
 
 bool FastBall::isFinished() {
     if (!((owner != nullptr && owner->fell) || elapsed > effectSeconds)) return false;
-    if (owner != nullptr) owner->fast = false;
+    // Another fast ball of the same player may still run: its speed stays.
+    if (owner != nullptr && !otherFastBallOf(*owner)) owner->fast = false;
     return true;
+}
+
+bool FastBall::otherFastBallOf(const Player& player) const {
+    return host != nullptr && host->holdsAnother(player, typeIndex, *this);
 }

@@ -21,4 +21,9 @@ public:
     DisplayList bodyList;          // the small orbiting sphere
     double elapsed = 0.0;          // seconds since pickup
     std::array<Vec3, 10> trail{};  // owner ball's recent centres, 0 the newest
+
+private:
+    // Another fast ball of the match owned by `player`.
+    bool otherFastBallOf(const Player& player) const;
+    PowerupHost* host = nullptr;  // the match it was last stepped in
 };

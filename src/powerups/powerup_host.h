@@ -21,6 +21,8 @@ public:
     // `powerup` was just taken from its spot: its type's count on the level
     // drops and the spot is free again.
     virtual void powerupTaken(const Powerup& powerup) = 0;
+    // True when `owner` holds a powerup of `type` other than `except`.
+    virtual bool holdsAnother(const Player& owner, int type, const Powerup& except) const = 0;
     // Starts an effect that the match owns from now on.
     virtual void addEffect(std::unique_ptr<ParticleEffects> effect) = 0;
     // Normal of the surface `ball` rests on, or zero (may push the ball out).

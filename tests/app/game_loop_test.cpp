@@ -93,7 +93,7 @@ TEST_F(GameLoopTest, EveryMatchStartsWithZeroCamerasAndAim) {
     for (const Vec3& d : game.fireDirections) EXPECT_TRUE(d.isZero());
 }
 
-TEST(GameExitTest, ClosingTheWindowExitsWithStatusOne) {
+TEST(GameExitTest, ClosingTheWindowIsANormalQuitWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -104,7 +104,7 @@ TEST(GameExitTest, ClosingTheWindowExitsWithStatusOne) {
             SDL_PushEvent(&quit);
             game.processEvents(false);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GameExitTest, SdlFailingToStartPrintsItsErrorAndExitsWithStatusOne) {

@@ -140,6 +140,46 @@ TEST_F(Match, ReleasingASharedPositionFreesTheFirstSpot) {
     EXPECT_TRUE(arena.missileSpots.empty() && arena.bigBallSpots.empty());
 }
 
+TEST_F(Match, ReleasingASharedPositionFreesTheFirstTakenSpot) {
+    // The first spot at the position is already free: the taken one behind it
+    // must come free, or its powerup never returns.
+    arena.addSpot(1, Vec3(4.0, 2.0, 4.0));
+    arena.addSpot(1, Vec3(4.0, 2.0, 4.0));
+    arena.bigBallSpots[1].taken = true;
+    Powerup taken(Vec3(4.0, 2.0, 4.0));
+    taken.typeIndex = 1;
+    arena.releaseSpot(taken);
+    EXPECT_FALSE(arena.bigBallSpots[0].taken);
+    EXPECT_FALSE(arena.bigBallSpots[1].taken) << "the taken spot at the position stayed taken";
+}
+
+TEST_F(Match, PowerupPlacedWhileTiltedFollowsTheWorldsCurrentTilt) {
+    // A spot whose powerup was picked up misses the tilts applied since; the
+    // new powerup must still sit where the current tilt carries the spot.
+    start(2);
+    arena.addSpot(2, Vec3(15.0, 2.0, 0.0));
+    arena.placePowerup(2);
+    arena.world->applyTilt(10.0f, unitX, &arena);
+    Powerup& first = *arena.powerups.back();
+    player(0).ball->setPosition(first.position);  // picks it up in the next update
+    arena.update();
+    ASSERT_NE(first.owner, nullptr);
+    ASSERT_EQ(arena.fastBallsOnLevel, 0);
+    // The taken fast ball runs out (7 s) and leaves the list; nothing lies on
+    // the spot any more to pass later tilts on to it.
+    ASSERT_GE(stepUntil([&] { arena.update(); }, [&] { return arena.powerups.size() == 0; }, 1000), 0);
+    const Vec3 axis = rotatedAbout(unitX, unitY, 90.0);
+    arena.world->applyTilt(20.0f, axis, &arena);
+    arena.placePowerup(2);
+    const Powerup& placed = *arena.powerups.back();
+    const Vec3 carried = arena.world->carried(Vec3(15.0, 2.0, 0.0));
+    EXPECT_NEAR((placed.position - carried).length(), 0.0, 1e-9)
+        << "placed at (" << placed.position.x << ", " << placed.position.y << ", " << placed.position.z
+        << "), the tilt carries the spot to (" << carried.x << ", " << carried.y << ", " << carried.z << ")";
+    const FlatSurface& floor = *arena.world->surfaces[0];
+    EXPECT_GT(floor.signedDistance(placed.position), 1.0) << "the powerup is sunk into its platform";
+}
+
 TEST_F(Match, SkyTexturesOneForAllOrOnePerFace) {
     LevelData one = floorLevel();
     one.skyTextures = {SkyTexture{7, 3.0f, 4.0f}};
@@ -177,6 +217,27 @@ TEST_F(Match, FallingOutCostsALifeAndRespawnsAtRest) {
     EXPECT_EQ(player(0).ball->position.z, player(0).spawnPoint.z);
     EXPECT_LT(std::fabs(player(0).ball->velocity.y), 1.0) << "respawned at rest, then one step of gravity";
     EXPECT_FALSE(arena.matchOver);
+}
+
+TEST_F(Match, RespawnWhileTiltedStartsAboveItsPlatform) {
+    // Columns of the table: tilt heading in degrees (the axis is x turned
+    // about y). At 20 degrees a spawn point 14 units from the pivot lies 4.8
+    // units off its untilted height, more than a ball's radius.
+    for (const double heading : {0.0, 45.0, 90.0, 180.0, 270.0}) {
+        SCOPED_TRACE(heading);
+        arena.reset();
+        start(3);
+        arena.world->applyTilt(20.0f, rotatedAbout(unitX, unitY, heading), &arena);
+        dropOut(0);
+        arena.update();
+        ASSERT_EQ(player(0).lives, 3);
+        const Sphere& ball = *player(0).ball;
+        const double height = arena.world->surfaces[0]->signedDistance(ball.position);
+        EXPECT_GT(height, 0.5 * ball.radius)
+            << "respawned " << height << " above the tilted floor at (" << ball.position.x << ", "
+            << ball.position.y << ", " << ball.position.z << ")";
+        EXPECT_LT(height, ball.radius + 0.5) << "respawned floating above the floor";
+    }
 }
 
 TEST_F(Match, LastLifeFallStaysWhereItCrossedTheLimit) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arena_test_helpers.h"
+#include "bodies/parallelogram.h"
 #include "gfx/textures.h"
 #include "bodies/triangle.h"
 #include "powerups/powerup.h"
@@ -228,6 +229,89 @@ TEST(Tilt, PowerupsAndTheirSpotsFollowTheTilt) {
     arena.placePowerup(1);
     ASSERT_EQ(arena.powerups.size(), 2u);
     EXPECT_EQ(arena.powerups[1]->position, tilted);
+}
+
+// Two strips 35 units from the pivot, one on each side of the x axis, with a
+// ball resting on each; the level then tilts in 0.1 s steps (10 frames a
+// second), so each step of the rise turns it by 5 degrees.
+struct SlowTilt : ::testing::Test {
+    Arena arena;
+    ArenaScope scope{arena, 0.1};
+    void SetUp() override {
+        LevelData level;
+        for (const double z : {35.0, -35.0})
+            level.surfaces.push_back(std::make_unique<Parallelogram>(Vec3(-6.0, 0.0, z - 6.0), Vec3(0.0, 0.0, 12.0),
+                                                                     Vec3(12.0, 0.0, 0.0)));
+        level.spawnPoints = {Vec3(0.0, 1.99, 35.0), Vec3(0.0, 1.99, -35.0), Vec3(0.0, 1.99, 36.0),
+                             Vec3(0.0, 1.99, -36.0)};
+        for (int i = 0; i < 2; ++i) arena.addPlayer(i);
+        arena.loadLevel(level);
+        arena.tiltEnabled = true;
+    }
+};
+
+TEST_F(SlowTilt, ARestingBallStaysOnItsPlatformThroughLargeTiltSteps) {
+    // Two bursts: the rise and two swings.
+    for (int step = 0; step < 140; ++step) {
+        arena.update();
+        for (size_t b = 0; b < 2; ++b) {
+            const Sphere& ball = *arena.players[b]->ball;
+            const FlatSurface& strip = *arena.world->surfaces[b];
+            if (!strip.containsPoint(ball.position)) continue;
+            ASSERT_GT(strip.signedDistance(ball.position), 0.0)
+                << "ball " << b << " went through its platform at step " << step << " (tilt "
+                << arena.world->tiltAngle << " degrees)";
+        }
+    }
+    EXPECT_GT(arena.world->tilt->spinAngle, 0.0f) << "the swing never ran";
+}
+
+TEST_F(SlowTilt, TiltStepsInPiecesEndWhereOneWholeStepWould) {
+    // The same total rotation: after each burst step the surfaces are the rest
+    // surfaces turned once by the angle and axis reached.
+    LevelData plain;
+    for (const auto& s : arena.world->restSurfaces) plain.surfaces.push_back(s->clone());
+    for (int step = 0; step < 100; ++step) {
+        arena.update();
+        if (!arena.world->tilt->active) continue;
+        PhysicsWorld whole;
+        whole.setSurfaces(plain.surfaces);
+        whole.applyTilt(arena.world->tiltAngle, arena.world->tiltAxis, nullptr);
+        for (size_t i = 0; i < whole.surfaces.size(); ++i) {
+            for (int k = 0; k < whole.surfaces[i]->vertexCount(); ++k)
+                EXPECT_EQ(arena.world->surfaces[i]->vertex(k), whole.surfaces[i]->vertex(k))
+                    << "surface " << i << " vertex " << k << " at step " << step;
+        }
+    }
+}
+
+TEST_F(WorldFixture, DegenerateSurfacesTouchNothing) {
+    // Columns: corner, edge 1, edge 2 of a surface with no area.
+    const struct {
+        Vec3 p, e1, e2;
+    } flats[] = {
+        {Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(5, 0, 0)},    // a zero-length edge
+        {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(20, 0, 0)},   // collinear edges
+        {Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(0, 0, 0)},    // a point
+    };
+    for (const auto& f : flats) {
+        LevelData level;
+        level.surfaces.push_back(std::make_unique<Parallelogram>(f.p, f.e1, f.e2));
+        level.surfaces.push_back(std::make_unique<Triangle>(f.p, f.e1, f.e2));
+        arena.loadLevel(level);
+        for (const Vec3& at : {Vec3(0.5, 0.5, 9999.0), Vec3(3.0, 0.0, 0.0), Vec3(10.0, 1.0, 0.0)}) {
+            SCOPED_TRACE(testing::Message() << "ball at (" << at.x << ", " << at.y << ", " << at.z << ")");
+            Sphere ball;
+            ball.setPosition(at);
+            ball.setVelocity(Vec3(3.0, 0.0, 0.0));
+            world().stepBall(ball);
+            EXPECT_FALSE(ball.onSurface) << "a surface without area touched the ball";
+            EXPECT_EQ(ball.velocity.x, 3.0) << "a surface without area gave friction";
+            EXPECT_EQ(ball.position, at);
+            EXPECT_TRUE(world().supportNormal(ball).isZero());
+            EXPECT_FALSE(world().missileTouchesSurface(at));
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Ball against ball: the velocity response, the support rule and separation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "arena_test_helpers.h"
 #include "audio/sound.h"
 #include "bodies/sphere_collisions.h"
@@ -123,7 +125,7 @@ TEST_F(Collisions, CoincidentCentresKeepVelocitiesAndSeparateMovesNothing) {
     EXPECT_EQ(collisionSounds, 1) << "the contact test passed, so the sound plays";
     EXPECT_EQ(a.velocity, Vec3(1.0, 2.0, 3.0));
     EXPECT_EQ(b.velocity, Vec3(-1.0, 0.0, 0.0));
-    EXPECT_TRUE(separate(a, b));
+    EXPECT_TRUE(separate(a, b, nullptr));
     EXPECT_EQ(a.position, b.position);
 }
 
@@ -131,7 +133,7 @@ TEST_F(Collisions, SeparateMovesByTheCentreDistanceTimesTheOverlap) {
     Sphere a, b;
     place(a, 2.0, Vec3(0.0, 10.0, 0.0), Vec3());
     place(b, 2.0, Vec3(3.9, 10.0, 0.0), Vec3());
-    EXPECT_TRUE(separate(a, b));
+    EXPECT_TRUE(separate(a, b, nullptr));
     // f = 0.11, each ball moves f / 2 x 3.9.
     EXPECT_NEAR(a.position.x, -0.2145, 1e-6);
     EXPECT_NEAR(b.position.x, 3.9 + 0.2145, 1e-6);
@@ -139,7 +141,7 @@ TEST_F(Collisions, SeparateMovesByTheCentreDistanceTimesTheOverlap) {
     Sphere c, d;
     place(c, 2.0, Vec3(0.0, 10.0, 0.0), Vec3());
     place(d, 2.0, Vec3(4.0, 10.0, 0.0), Vec3());
-    EXPECT_FALSE(separate(c, d)) << "balls exactly touching do not overlap";
+    EXPECT_FALSE(separate(c, d, nullptr)) << "balls exactly touching do not overlap";
     EXPECT_EQ(c.position.x, 0.0);
     EXPECT_EQ(d.position.x, 4.0);
 }
@@ -148,11 +150,83 @@ TEST_F(Collisions, SeparateMovesTheLighterBallInProportionToTheOtherMass) {
     Sphere light, heavy;
     place(light, 2.0, Vec3(0.0, 10.0, 0.0), Vec3());
     place(heavy, 4.0, Vec3(5.9, 10.0, 0.0), Vec3());
-    ASSERT_TRUE(separate(light, heavy));
+    ASSERT_TRUE(separate(light, heavy, nullptr));
     const double lightMoved = -light.position.x;
     const double heavyMoved = heavy.position.x - 5.9;
     EXPECT_GT(heavyMoved, 0.0);
     EXPECT_NEAR(lightMoved / heavyMoved, 8.0, 1e-4) << "mass 64 against 8";
+}
+
+TEST_F(Collisions, SeparateComputesTheSecondShareFromTheTwoRoundedValuesInDouble) {
+    // f and o are rounded to single precision; p = f - o is not rounded again.
+    Sphere a, b;
+    place(a, 2.0, Vec3(0.0, 10.0, 0.0), Vec3());
+    place(b, 1.0, Vec3(2.9, 10.3, 0.1), Vec3());
+    const Vec3 v = b.position - a.position;
+    const float f = static_cast<float>(3.0 - v.length() + 0.01);
+    const float o = static_cast<float>(b.mass / (b.mass + a.mass) * f);
+    const double p = static_cast<double>(f) - static_cast<double>(o);
+    ASSERT_NE(p, static_cast<double>(f - o)) << "this case must tell the two roundings apart";
+    const Vec3 expected = b.position + Vec3(v.x * p, v.y * p, v.z * p);
+    ASSERT_TRUE(separate(a, b, nullptr));
+    EXPECT_EQ(b.position.x, expected.x);
+    EXPECT_EQ(b.position.y, expected.y);
+    EXPECT_EQ(b.position.z, expected.z);
+}
+
+// A ball resting on the floor level's floor (y = 0) and a big ball overlapping
+// it from above, in a world that knows the floor.
+struct GroundedSeparation : ::testing::Test {
+    Arena arena;
+    ArenaScope scope{arena, 1.0 / 20.0};
+    void SetUp() override {
+        for (int i = 0; i < 2; ++i) arena.addPlayer(i);
+        LevelData level = floorLevel();
+        arena.loadLevel(level);
+        setEffectListener(nullptr);
+    }
+    Sphere& resting() { return *arena.players[0]->ball; }
+    Sphere& big() { return *arena.players[1]->ball; }
+};
+
+TEST_F(GroundedSeparation, ABigBallDoesNotPushAGroundedBallThroughItsFloor) {
+    // Columns: horizontal offset of the big ball's centre, overlap depth.
+    const struct {
+        double offset, overlap;
+    } cases[] = {{0.0, 0.5}, {0.0, 1.5}, {0.0, 3.0}, {2.0, 1.0}, {3.0, 2.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << ", overlap " << c.overlap);
+        resting().setPosition(Vec3(0.0, 1.99, 0.0));
+        resting().setVelocity(Vec3());
+        big().setRadius(5.0);
+        const double reach = 7.0 - c.overlap;  // centre distance
+        big().setPosition(Vec3(c.offset, 1.99 + std::sqrt(reach * reach - c.offset * c.offset), 0.0));
+        ASSERT_TRUE(separate(resting(), big(), arena.world.get()));
+        EXPECT_GT(resting().position.y, 0.0) << "the grounded ball was pushed through the floor, to y "
+                                            << resting().position.y;
+        EXPECT_GE((big().position - resting().position).length(), 7.0 - 1e-6) << "the balls still overlap";
+    }
+}
+
+TEST_F(GroundedSeparation, ABigBallDroppedOnARestingBallAtTwentyStepsASecond) {
+    // A short drop scan (scripts/physics-sweeps.sh runs the long one).
+    // Columns: offsets x and z of the big ball, the gap it falls through.
+    const struct {
+        double x, z, gap;
+    } drops[] = {{0.0, 0.0, 6.0}, {1.0, 1.0, 10.0}, {2.0, 0.0, 15.0}, {-3.0, 2.0, 15.0}, {0.0, -1.0, 15.0}};
+    for (const auto& d : drops) {
+        SCOPED_TRACE(testing::Message() << "drop at (" << d.x << ", " << d.z << ") from " << d.gap);
+        resting().setPosition(Vec3(0.0, 1.99, 0.0));
+        resting().setVelocity(Vec3());
+        big().setRadius(5.0);
+        big().setPosition(Vec3(d.x, 4.0 + d.gap + 5.0, d.z));
+        big().setVelocity(Vec3());
+        for (int step = 0; step < 40; ++step) {
+            arena.update();
+            ASSERT_GT(resting().position.y, 0.0) << "the resting ball went through the floor at step " << step;
+            ASSERT_GT(big().position.y, 0.0) << "the big ball went through the floor at step " << step;
+        }
+    }
 }
 
 }  // namespace

@@ -155,6 +155,22 @@ TEST(FlatSurface, DegenerateSurfaceIsHarmless) {
     EXPECT_FALSE(flat.containsPoint(Vec3(0.5, 0, 0)));
 }
 
+TEST(FlatSurface, DegenerateSurfaceContainsNoPoint) {
+    // Zero-length and collinear edges: no outline, so no point is inside,
+    // wherever it lies (the identity matrix once let x and y decide).
+    const Triangle zeroEdge(P, Vec3(0, 0, 0), Vec3(5, 0, 0));
+    const Parallelogram collinear(P, Vec3(1, 0, 0), Vec3(20, 0, 0));
+    const Parallelogram point(P, Vec3(0, 0, 0), Vec3(0, 0, 0));
+    for (const FlatSurface* s : {static_cast<const FlatSurface*>(&zeroEdge), static_cast<const FlatSurface*>(&collinear),
+                                 static_cast<const FlatSurface*>(&point)}) {
+        EXPECT_TRUE(s->degenerate());
+        for (const Vec3& p : {Vec3(0.25, 0.25, 9999), Vec3(0.5, 0.5, 0), Vec3(2, 0.1, -3), Vec3(0.1, 0.1, 0.1)})
+            EXPECT_FALSE(s->containsPoint(p)) << "kind " << s->kind() << " contains (" << p.x << ", " << p.y << ", "
+                                              << p.z << ")";
+    }
+    EXPECT_FALSE(Triangle(P, Vec3(0, 0, 10), Vec3(10, 0, 0)).degenerate());
+}
+
 TEST(FlatSurface, KindByNameIsExact) {
     // name | kind
     const std::pair<const char*, int> cases[] = {

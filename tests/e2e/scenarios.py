@@ -290,7 +290,7 @@ def diagnostics():
         menus.wait_for_match(g)
         g.request_close()
         status = g.wait_exit()
-        check(status == 1, "closing the window ended the game with status %d, not 1" % status)
+        check(status == 0, "closing the window ended the game with status %d, not 0" % status)
         expected_out = (PROGRESS + BROKEN_LIST_REPORT) * 2
         expected_err = BROKEN_LIST_SCREEN + BROKEN_LEVEL_REPORT + BROKEN_LIST_SCREEN
         check(g.stdout() == expected_out, "stdout differs:\n%r\nexpected:\n%r" % (g.stdout(), expected_out))
@@ -426,7 +426,7 @@ def game_lines(text):
 
 def check_texture_run(name, truncated, result):
     status, out, err = result
-    check(status == 1, "closing the window ended the game with status %d" % status)
+    check(status == 0, "closing the window ended the game with status %d, not 0" % status)
     check(out == PROGRESS, "stdout is not just the level list line: %r" % out)
     lines = game_lines(err)
     stray = [line for line in lines if line != texture_warning(name)]
@@ -470,7 +470,7 @@ def damaged_textures():
 
 def check_audio_run(name, truncated, result):
     status, out, err = result
-    check(status == 1, "closing the window ended the game with status %d" % status)
+    check(status == 0, "closing the window ended the game with status %d, not 0" % status)
     check(out.startswith(PROGRESS) or out.endswith(PROGRESS), "no level list line in %r" % out)
     warnings = out.replace(PROGRESS, "", 1).splitlines(True)
     bad = [w for w in warnings if not re.match(r"^Unable to load file: \S.*\n$", w)]
@@ -529,7 +529,7 @@ def exit_status():
         menus.wait_for_menu(g)
         g.request_close()
         status = g.wait_exit()
-        check(status == 1, "closing the window in the menus ended the game with status %d, not 1" % status)
+        check(status == 0, "closing the window in the menus ended the game with status %d, not 0" % status)
     check(g.stdout() == "" and g.stderr() == "", "a clean run printed: %r %r" % (g.stdout(), g.stderr()))
 
 

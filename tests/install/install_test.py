@@ -318,6 +318,18 @@ def levelcheck_broken_files():
                   "missing_sky.txt: 1 sky image could not be loaded.\n", 1)
 
 
+def levelcheck_degenerate_surfaces():
+    base, prefix = install("levelcheck_degenerate_surfaces")
+    checker = os.path.join(prefix, "bin", "rondavex-levelcheck")
+    level = os.path.join(SOURCE_DIR, "tests", "data", "reliability", "degenerate_surfaces.txt")
+    # Four surfaces without area, at the lines of their kind names; each is
+    # a warning only: the level passes.
+    warning = "%s: line %d: warning: this %s has no area (a zero-length edge or parallel edges); it touches nothing.\n"
+    expect_output(run([checker, level], cwd=base), summary(1, 0),
+                  warning % (level, 10, "triangle") + warning % (level, 17, "parallelogram")
+                  + warning % (level, 25, "triangle") + warning % (level, 32, "parallelogram"), 0)
+
+
 def levelcheck_usage():
     base, prefix = install("levelcheck_usage")
     checker = os.path.join(prefix, "bin", "rondavex-levelcheck")
@@ -356,6 +368,7 @@ CASES = {
     "launcher_paths": launcher_paths,
     "levelcheck_shipped_levels": levelcheck_shipped_levels,
     "levelcheck_broken_files": levelcheck_broken_files,
+    "levelcheck_degenerate_surfaces": levelcheck_degenerate_surfaces,
     "levelcheck_usage": levelcheck_usage,
     "docs_example_level": docs_example_level,
 }

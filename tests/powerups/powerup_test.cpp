@@ -255,6 +255,34 @@ TEST_F(FastBallTest, TrailFollowsTheBallForSevenSeconds) {
     EXPECT_FALSE(pl.fast);
 }
 
+TEST_F(FastBallTest, ASecondFastBallKeepsItsSpeedWhenTheFirstEnds) {
+    // Two fast balls of one player, taken 3 s apart, run through the arena's
+    // list as in a match: the flag stays while either runs.
+    Player& pl = addPlayerAt(Vec3::raw(0, 2, 0));
+    arena.powerups.push_back(std::make_unique<FastBall>(Vec3::raw(0, 2, 0)));
+    arena.powerups.push_back(std::make_unique<FastBall>(Vec3::raw(40, 2, 0)));
+    auto step = [&] {
+        for (size_t i = 0; i < arena.powerups.size();) {
+            arena.powerups[i]->update(&arena, frameTime);
+            if (arena.powerups[i]->isFinished())
+                arena.powerups.erase(arena.powerups.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    };
+    int t = 0;
+    for (; t < 300; ++t) step();
+    pl.ball->setPosition(Vec3::raw(40, 2, 0));
+    step();
+    ASSERT_NE(arena.powerups[1]->owner, nullptr) << "the second fast ball was not taken";
+    for (++t; arena.powerups.size() == 2 && t < 1000; ++t) step();
+    ASSERT_EQ(arena.powerups.size(), 1u) << "the first fast ball did not end";
+    EXPECT_TRUE(pl.fast) << "the second fast ball lost its speed at step " << t;
+    for (; !arena.powerups.empty() && t < 2000; ++t) step();
+    EXPECT_TRUE(arena.powerups.empty());
+    EXPECT_FALSE(pl.fast) << "no fast ball is left, the flag must go";
+}
+
 TEST_F(FastBallTest, IdleBodyCirclesAtAThousandDegreesASecond) {
     FastBall fast(Vec3::raw(50, 0, 0));
     for (int i = 0; i < 30; ++i) {

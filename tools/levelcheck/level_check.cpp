@@ -17,6 +17,17 @@ bool checkLevelFile(const std::string& fileName, bool needSpawnPoints) {
     bool ok = level.load(fileName);
     if (!ok) return false;  // the reader has printed its report
 
+    // A surface without area touches nothing in the game: most likely a typo
+    // in its edges. Only a warning; the level still plays.
+    for (size_t i = 0; i < level.surfaces.size(); ++i) {
+        const FlatSurface& s = *level.surfaces[i];
+        if (!s.degenerate()) continue;
+        std::cerr << fileName;
+        if (i < level.surfaceLines.size()) std::cerr << ": line " << level.surfaceLines[i];
+        std::cerr << ": warning: this " << surfaceKindNames[s.kind()]
+                  << " has no area (a zero-length edge or parallel edges); it touches nothing." << '\n';
+    }
+
     int missingImages = 0;
     for (const SkyTexture& sky : level.skyTextures) {
         if (sky.texture < 0) ++missingImages;

@@ -8,7 +8,8 @@
 // Reads a level file as the game does. A sky image that cannot be loaded is
 // only a warning to the game, but a level author wants to know: it fails the
 // check. With `needSpawnPoints` the level must also hold the four spawn
-// points a match needs.
+// points a match needs. A surface without area is reported as a warning
+// with its line number; it does not fail the check.
 bool checkLevelFile(const std::string& fileName, bool needSpawnPoints);
 
 // Reads a level list as the level selection screen does. With `withLevels`
