@@ -82,7 +82,9 @@ void Arena::loadLevel(const LevelData& level) {
         skyBox.repeatS = level.skyTextures[0].repeatS;
         skyBox.repeatT = level.skyTextures[0].repeatT;
     } else {
-        skyBox.perFace = true;
+        // Faces the level names no image for (all six without a SKYBOX
+        // section) show the default sky, not the previous level's.
+        skyBox.resetFaces();
         const size_t faces = std::min<size_t>(level.skyTextures.size(), 6);
         for (size_t k = 0; k < faces; ++k) {
             const SkyTexture& t = level.skyTextures[k];

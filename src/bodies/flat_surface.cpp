@@ -116,8 +116,19 @@ void beginSlab(const FlatSurface& surface) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     setUniformInt(uniforms::tex1, 1);
+    // The slab's whole material, so its lighting never depends on what was
+    // drawn before it. Ambient and diffuse far above 1 saturate light 0's
+    // shading: the plate shows its texture at full brightness wherever it
+    // lies, with the light's highlight on top. This is the look the platforms
+    // have always had in a match, where they took over the powerups' material.
+    const float saturating[4] = {10.5f, 10.5f, 10.5f, 1.0f};
     const float specular[4] = {0.75f, 0.75f, 0.75f, 1.0f};
+    const float noEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, saturating);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, saturating);
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialfv(GL_FRONT, GL_EMISSION, noEmission);
+    glMaterialf(GL_FRONT, GL_SHININESS, 100.0f);
 }
 
 void endSlab() {

@@ -6,7 +6,7 @@
 
 class FlatSurface;
 
-// Texture units, normal map flag and specular material for one surface.
+// Texture units, normal map flag and the whole material of one surface.
 void beginSlab(const FlatSurface& surface);
 // Restores unit 0 and switches the normal map off.
 void endSlab();

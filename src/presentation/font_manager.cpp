@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -47,7 +48,8 @@ void startTtf() {
 // alpha blit onto it always did: colour blended over the (black) destination,
 // destination alpha left as it was (0). Then every pixel with any colour
 // becomes fully opaque. Plain copying instead would keep the renderer's text
-// colour in every pixel of the box and turn the whole box opaque.
+// colour in every pixel of the box and turn the whole box opaque. Only the
+// part of the text that lies inside the target is copied.
 void copyTextOpaque(SDL_Surface* text, SDL_Surface* target) {
     SDL_Surface* src = text;
     SurfacePtr converted;
@@ -61,10 +63,12 @@ void copyTextOpaque(SDL_Surface* text, SDL_Surface* target) {
     }
     SDL_LockSurface(src);
     SDL_LockSurface(target);
-    for (int y = 0; y < src->h; ++y) {
+    const int rows = std::min(src->h, target->h);
+    const int columns = std::min(src->w, target->w);
+    for (int y = 0; y < rows; ++y) {
         const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
         Uint8* out = static_cast<Uint8*>(target->pixels) + y * target->pitch;
-        for (int x = 0; x < src->w; ++x) {
+        for (int x = 0; x < columns; ++x) {
             Uint32 p = in[x];
             unsigned a = p >> 24;
             unsigned rgb[3] = {(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu};
@@ -132,17 +136,48 @@ int textureSizeFor(int pixels) {
     return size;
 }
 
+int widestTextTexture() {
+    constexpr int cap = 16384;
+    GLint glMax = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glMax);
+    if (glMax <= 0 || glMax > cap) glMax = cap;
+    int widest = 1;
+    while (widest * 2 <= glMax) widest *= 2;
+    return widest;
+}
+
+std::string fitTextToWidth(const std::string& text, TTF_Font* font, int maxWidth) {
+    auto widthOf = [font](const std::string& s, int& w) { return TTF_SizeText(font, s.c_str(), &w, nullptr) == 0; };
+    int w = 0;
+    if (!widthOf(text, w) || w <= maxWidth) return text;
+    static const std::string ellipsis = "...";
+    // Longest beginning that fits with the ellipsis: widths grow with the
+    // length, so halve the range (a dozen measurements for thousands of letters).
+    size_t fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        if (widthOf(text.substr(0, middle) + ellipsis, w) && w <= maxWidth)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return text.substr(0, fits) + ellipsis;
+}
+
 TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color) {
-    SurfacePtr rendered(TTF_RenderText_Blended(font, text.c_str(), color));
+    const int widest = widestTextTexture();
+    SurfacePtr rendered(TTF_RenderText_Blended(font, fitTextToWidth(text, font, widest).c_str(), color));
     if (!rendered) {
         std::fprintf(stderr, "TTF_RenderText_Blended failed: %s", SDL_GetError());
         std::exit(1);
     }
+    // The renderer may still overshoot the measured width by a pixel or two;
+    // what does not fit is cut off.
     TextTexture result;
-    result.width = static_cast<uint16_t>(rendered->w);
-    result.height = static_cast<uint16_t>(rendered->h);
-    result.texWidth = static_cast<uint16_t>(textureSizeFor(rendered->w));
-    result.texHeight = static_cast<uint16_t>(textureSizeFor(rendered->h));
+    result.width = std::min(rendered->w, widest);
+    result.height = std::min(rendered->h, widest);
+    result.texWidth = textureSizeFor(result.width);
+    result.texHeight = textureSizeFor(result.height);
 
     SurfacePtr target(SDL_CreateRGBSurface(0, result.texWidth, result.texHeight, 32, 0x000000FF, 0x0000FF00,
                                            0x00FF0000, 0xFF000000));
@@ -196,7 +231,7 @@ void endOverlay() {
     glPopMatrix();
 }
 
-void drawTextureQuad(int16_t x, int16_t y, int16_t w, int16_t h, uint32_t texture) {
+void drawTextureQuad(int x, int y, int w, int h, uint32_t texture) {
     setUniformInt(uniforms::lighting, 0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -221,6 +256,6 @@ void drawText(int16_t x, int16_t y, const TextTexture& text, FontManager& manage
     beginOverlay();
     manager.lastX = x;
     manager.lastY = y;
-    drawTextureQuad(x, y, static_cast<int16_t>(text.texWidth), static_cast<int16_t>(text.texHeight), text.texture);
+    drawTextureQuad(x, y, text.texWidth, text.texHeight, text.texture);
     endOverlay();
 }

@@ -9,14 +9,15 @@
 #include <string>
 
 // A rendered text: the text occupies the top-left width x height pixels of a
-// texWidth x texHeight (powers of two) GL texture.
+// texWidth x texHeight (powers of two) GL texture. Sizes are full ints: a
+// 16-bit field wraps to 0 past 32767 pixels.
 struct TextTexture {
     static constexpr uint32_t none = 0xFFFFFFFFu;  // "-1": no texture rendered
     uint32_t texture = none;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    uint16_t texWidth = 0;
-    uint16_t texHeight = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t texWidth = 0;
+    int32_t texHeight = 0;
 
     bool exists() const { return texture != none; }
 };
@@ -60,9 +61,21 @@ public:
 // rendered text of that many pixels.
 int textureSizeFor(int pixels);
 
+// Widest (and highest) text texture made, pixels: the largest power of two the
+// GL takes, and no more than 16384 (16 screens), so a centred text keeps its
+// overlay position well inside 16 bits. Needs a current GL context.
+int widestTextTexture();
+
+// The text itself when it is at most maxWidth pixels wide in font; otherwise
+// its longest beginning that fits with "..." after it. A text the font cannot
+// measure comes back unchanged (rendering it then reports the failure).
+std::string fitTextToWidth(const std::string& text, TTF_Font* font, int maxWidth);
+
 // Renders text with the blended renderer into a new GL texture (always new).
 // Pixels with any colour are fully opaque; pure black ones keep the alpha of
-// the blit. Any SDL failure is fatal (status 1). Needs a current GL context.
+// the blit. A text wider than widestTextTexture() is shortened with an
+// ellipsis to what fits. Any SDL failure is fatal (status 1). Needs a current
+// GL context.
 TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color);
 
 // The cached texture of text, rendered with the manager's font and colour the
@@ -77,7 +90,7 @@ void endOverlay();
 
 // One white textured quad covering (x, y) .. (x + w, y + h) in overlay
 // coordinates, row 0 of the texture at the top. Leaves "lighting" at 0.
-void drawTextureQuad(int16_t x, int16_t y, int16_t w, int16_t h, uint32_t texture);
+void drawTextureQuad(int x, int y, int w, int h, uint32_t texture);
 
 // Draws a whole text texture with its bottom-left corner at (x, y) in its own
 // overlay; the text's top edge is at y + texHeight.

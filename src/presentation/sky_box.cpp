@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double half = 1250.0;  // half the cube's width, world units
+constexpr float defaultRepeats = 10.0f;  // of the default image along s and t on every face
 
 // Corners c0..c7: top ring (y = +h) then bottom ring (y = -h).
 const double corners[8][3] = {
@@ -37,6 +38,7 @@ SkyBox::~SkyBox() = default;  // the list lives for the run, like every GL objec
 
 void SkyBox::loadDefault() {
     texture = loadTexture("resources/space2.jpg");
+    defaultTexture = texture;
     // Faces a per-face level never sets show this default image at the
     // default repetition instead of an undefined texture.
     for (int k = 0; k < 6; ++k) {
@@ -46,6 +48,24 @@ void SkyBox::loadDefault() {
     }
     buildList();
 }
+
+void SkyBox::resetFaces() {
+    perFace = true;
+    for (int k = 0; k < 6; ++k) {
+        faceTextures[k] = defaultTexture;
+        faceScales[k].position = Vec3::raw(defaultRepeats, defaultRepeats, 0.0);
+    }
+}
+
+namespace {
+
+// A face image shown at most once along a side is clamped to its edge there:
+// repeating would filter the face's far edge with the image's opposite edge,
+// a dark seam one pixel wide along the box edges. Images a face repeats tile,
+// and keep repeating.
+GLint faceWrap(float repetitions) { return repetitions <= 1.0f ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
+
+}  // namespace
 
 void SkyBox::buildList() {
     // The list is kept as a plain int (-1 for none); the owner frees the old one.
@@ -64,7 +84,12 @@ void SkyBox::buildList() {
             const float s = static_cast<float>(faceScales[k].position.x);
             const float t = static_cast<float>(faceScales[k].position.y);
             const float coords[4][2] = {{0.001f, 0.001f}, {s, 0.001f}, {s, t}, {0.001f, t}};
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, faceWrap(s));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, faceWrap(t));
             drawFace(k, coords);
+            // Left repeating, as every other user of the image expects.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         } else {
             const float coords[4][2] = {{0.0f, 0.0f}, {repeatS, 0.0f}, {repeatS, repeatT}, {0.0f, repeatT}};
             drawFace(k, coords);

@@ -14,6 +14,9 @@ public:
 
     // Single-image mode with "resources/space2.jpg", then buildList().
     void loadDefault();
+    // Every face shows the default image at the default repetition (per-face
+    // mode): what a level shows on the faces its sky does not name.
+    void resetFaces();
     // Records the display list that draws the cube (deleting the previous one).
     void buildList();
     // Draws the cube with lighting, depth test and depth writes off.
@@ -26,4 +29,5 @@ public:
     int faceTextures[6] = {0, 0, 0, 0, 0, 0};
     Vertex faceScales[6];  // position = (repetitions along s, along t, 0)
     bool perFace = false;
+    int defaultTexture = 0;  // "resources/space2.jpg" once loadDefault has run
 };

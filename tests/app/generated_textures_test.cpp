@@ -50,7 +50,7 @@ const ImageCase kImages[] = {
     {"resources/stage1.bmp", 3, Shape::Sphere},
     {"resources/ball3.jpg", 3, Shape::Sphere},
     {"resources/ball.bmp", 3, Shape::Sphere},
-    {"resources/particle.bmp", 3, Shape::Square},
+    {"resources/particle.bmp", 4, Shape::Square},
     {"resources/orange.jpg", 3, Shape::Sphere},
     {"resources/orange_heightmap.jpg", 3, Shape::Sphere},
     {"resources/earth.png", 3, Shape::Sphere},
@@ -266,17 +266,27 @@ TEST(GeneratedBmpImages, LookTheSameInEitherChannelOrder) {
     }
 }
 
-// Particles are added onto the frame: black adds nothing, so the rim and the
-// corners must be black and the centre bright.
-TEST(GeneratedParticle, IsBrightInTheMiddleAndBlackAtTheRim) {
+// The sprite's glow is its alpha, over white: additive effects (source
+// alpha, one) add alpha times their colour, the glow of an opaque grey
+// sprite, and smoke (normal alpha blending) covers only its soft disc. The
+// glow is black at the rim and the corners and bright in the middle.
+TEST(GeneratedParticle, IsAWhiteGlowWhoseAlphaIsBrightInTheMiddleAndZeroAtTheRim) {
     SurfacePtr img = load("resources/particle.bmp");
     ASSERT_TRUE(img);
-    SDL_Color centre = pixel(img.get(), img->w / 2, img->h / 2);
-    EXPECT_GT(centre.r + centre.g + centre.b, 3 * 230);
+    ASSERT_NE(img->format->Amask, 0u) << "no alpha channel";
+    int coloured = 0;
+    for (int y = 0; y < img->h; ++y)
+        for (int x = 0; x < img->w; ++x) {
+            SDL_Color c = pixel(img.get(), x, y);
+            if (c.a == 0) continue;
+            ++coloured;
+            ASSERT_EQ(c.r + c.g + c.b, 3 * 255) << "pixel " << x << "," << y << " is not white";
+        }
+    EXPECT_GT(coloured, img->w * img->h / 2) << "the glow fills the inscribed disc";
+    EXPECT_GT(pixel(img.get(), img->w / 2, img->h / 2).a, 230);
     const int w = img->w - 1, h = img->h - 1;
     for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, 0}, {0, h / 2}, {w, h / 2}, {w / 2, h}}) {
-        SDL_Color c = pixel(img.get(), x, y);
-        EXPECT_EQ(c.r + c.g + c.b, 0) << "rim pixel " << x << "," << y;
+        EXPECT_EQ(pixel(img.get(), x, y).a, 0) << "rim pixel " << x << "," << y;
     }
 }
 

@@ -189,6 +189,7 @@ TEST_F(Match, SkyTexturesOneForAllOrOnePerFace) {
     EXPECT_EQ(arena.skyBox.repeatS, 3.0f);
     EXPECT_EQ(arena.skyBox.repeatT, 4.0f);
 
+    arena.skyBox.defaultTexture = 5;  // what loadDefault gives it with a GL context
     arena.skyBox.faceTextures[2] = 42;
     LevelData two = floorLevel();
     two.skyTextures = {SkyTexture{8, 1.0f, 2.0f}, SkyTexture{9, 5.0f, 6.0f}};
@@ -197,12 +198,17 @@ TEST_F(Match, SkyTexturesOneForAllOrOnePerFace) {
     EXPECT_EQ(arena.skyBox.faceTextures[0], 8);
     EXPECT_EQ(arena.skyBox.faceTextures[1], 9);
     EXPECT_EQ(arena.skyBox.faceScales[1].position, Vec3(5.0, 6.0, 0.0));
-    EXPECT_EQ(arena.skyBox.faceTextures[2], 42) << "a face without an entry keeps its texture";
+    EXPECT_EQ(arena.skyBox.faceTextures[2], 5) << "a face without an entry shows the default sky";
+    EXPECT_EQ(arena.skyBox.faceScales[2].position, Vec3(10.0, 10.0, 0.0));
 
+    // No SKYBOX section: the default sky on every face, not the level before's.
     LevelData none = floorLevel();
     arena.loadLevel(none);
     EXPECT_TRUE(arena.skyBox.perFace);
-    EXPECT_EQ(arena.skyBox.faceTextures[0], 8);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(arena.skyBox.faceTextures[k], 5) << "face " << k;
+        EXPECT_EQ(arena.skyBox.faceScales[k].position, Vec3(10.0, 10.0, 0.0)) << "face " << k;
+    }
 }
 
 // ---- lives and respawn -----------------------------------------------------------

@@ -348,6 +348,36 @@ TEST_F(LevelScreenTest, LevelThatLoadsFinishesTheMenus) {
     for (const Skin& s : menus.skins) EXPECT_NE(s.texture, -1);
 }
 
+TEST_F(LevelScreenTest, AVeryLongLevelNameKeepsTheScreenWorking) {
+    // Some 90,000 pixels wide at the highlighted size: far past any texture.
+    const std::string longName(3000, 'W');
+    write("levels/levels.txt", longName + " || levels/arena.txt\nArena || levels/arena.txt\n");
+    write("levels/arena.txt", fourSpawnPoints);
+    reachLevelScreen(2);
+    ASSERT_EQ(screen().buttons.size(), 3u);
+    auto& button = static_cast<TextButton&>(*screen().buttons[0]);
+    EXPECT_EQ(button.text, longName) << "the button keeps the level's whole name";
+    EXPECT_GT(button.width(), 1024) << "shortened only to what a texture holds";
+    // Drawn plain and highlighted, then chosen like any other level.
+    glDisable(GL_LIGHTING);  // the shader's "lighting" 0 in the game
+    for (bool highlighted : {false, true}) {
+        button.highlighted = highlighted;
+        glClear(GL_COLOR_BUFFER_BIT);
+        menus.drawCurrent();
+        // Its letters run across the whole window: ink in each eighth of it.
+        const Pixels p = readPixels(0, 768 - button.y - button.height(), 1024, button.height());
+        for (int part = 0; part < 8; ++part) {
+            int ink = 0;
+            for (int y = 0; y < p.height; ++y)
+                for (int x = part * 128; x < (part + 1) * 128; ++x) ink += p.at(x, y)[1] > 100 ? 1 : 0;
+            EXPECT_GT(ink, 0) << (highlighted ? "highlighted" : "plain") << " label, eighth " << part;
+        }
+    }
+    EXPECT_TRUE(clickIndex(0));
+    EXPECT_EQ(menus.current, nullptr);
+    ASSERT_NE(menus.selectedLevel, nullptr);
+}
+
 TEST_F(LevelScreenTest, BackOffersTheLastPlayerAllEightSkins) {
     write("levels/levels.txt", "");
     reachLevelScreen(3);

@@ -13,6 +13,7 @@
 #include "players/player.h"
 #include "bodies/parallelogram.h"
 #include "bodies/sphere.h"
+#include "powerups/powerup.h"
 #include "presentation/hud.h"
 #include "presentation_gl.h"
 
@@ -139,6 +140,61 @@ TEST_F(ArenaDrawTest, ShowShadowVolumesDrawsThemVisibly) {
     // what shows through at its centre.
     EXPECT_TRUE(isGrey(pixelAt(-20, 0, 10)));
     EXPECT_LE(pixelAt(shadowX, 0, 0)[1], shadow[1] + 1);
+}
+
+// The platforms are lit by a material of their own. In a match they have
+// always been drawn after the powerups (whose material they took over), so
+// that is how they look in every other case too: at start-up, after a ball,
+// after the menus.
+TEST_F(ArenaDrawTest, PlatformsLookTheSameWhateverWasDrawnBeforeThem) {
+    // The points of the platform to compare, from under the light to far out.
+    const double xs[] = {0, 8, 16, 24};
+    auto platform = [&] {
+        std::vector<Rgb> seen;
+        for (double x : xs) seen.push_back(pixelAt(x, 0, x / 2));
+        return seen;
+    };
+    applyPowerupBodyMaterial();  // the last material a match frame sets
+    drawFrame();
+    const std::vector<Rgb> inAMatch = platform();
+    ASSERT_GT(inAMatch[3][0], 60) << "the platform should be lit";
+
+    // what was drawn before | the material it leaves
+    const struct {
+        const char* what;
+        void (*setMaterial)();
+    } before[] = {
+        {"nothing (GL's default material)",
+         [] {
+             const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+             const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+             glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+             glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+             glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+         }},
+        {"a ball with the menus' skin material",
+         [] {
+             const float half[4] = {0.5f, 0.5f, 0.5f, 1.0f}, white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+             glMaterialfv(GL_FRONT, GL_AMBIENT, half);
+             glMaterialfv(GL_FRONT, GL_DIFFUSE, half);
+             glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+             glMaterialf(GL_FRONT, GL_SHININESS, 100.0f);
+         }},
+        {"a material with an emission",
+         [] {
+             const float glow[4] = {0.3f, 0.1f, 0.0f, 1.0f};
+             glMaterialfv(GL_FRONT, GL_EMISSION, glow);
+         }},
+    };
+    for (const auto& b : before) {
+        b.setMaterial();
+        drawFrame();
+        const std::vector<Rgb> seen = platform();
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], inAMatch[i]) << "after " << b.what << ", platform point x = " << xs[i];
+    }
 }
 
 TEST_F(ArenaDrawTest, SurfacesAreRecompiledOnlyWhenTheWorldChanged) {

@@ -122,6 +122,60 @@ TEST_F(TextTextureTest, DrawTextIsPlacedInTheCurrentViewport) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
+// Texts far wider than any texture (a level name of thousands of letters)
+// are shortened with "..." to what fits, instead of failing or crashing.
+// letters of "W" | what the full text would be
+struct LongTextCase {
+    int letters;
+    const char* what;
+};
+
+TEST_F(TextTextureTest, TextWiderThanTheWidestTextureIsShortenedWithAnEllipsis) {
+    font.setSize(25);  // the highlighted size of a menu label
+    GLint glMax = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glMax);
+    const int widest = widestTextTexture();
+    EXPECT_LE(widest, glMax);
+    EXPECT_EQ(textureSizeFor(widest), widest);
+    auto widthOf = [&](const std::string& s) {
+        int w = 0;
+        EXPECT_EQ(TTF_SizeText(font.font, s.c_str(), &w, nullptr), 0);
+        return w;
+    };
+    EXPECT_EQ(fitTextToWidth("Dusk Bridges", font.font, widest), "Dusk Bridges");
+
+    const LongTextCase cases[] = {{700, "wider than any texture"}, {2500, "past 32768 pixels, where 16 bits wrap"}};
+    for (const LongTextCase& c : cases) {
+        const std::string text(static_cast<size_t>(c.letters), 'W');
+        ASSERT_GT(widthOf(text), glMax) << c.what;
+        const std::string fitted = fitTextToWidth(text, font.font, widest);
+        ASSERT_GT(fitted.size(), 3u) << c.what;
+        EXPECT_EQ(fitted.substr(fitted.size() - 3), "...") << c.what;
+        EXPECT_EQ(text.compare(0, fitted.size() - 3, fitted, 0, fitted.size() - 3), 0) << c.what;
+        EXPECT_LE(widthOf(fitted), widest) << c.what;
+        EXPECT_GT(widthOf(text.substr(0, fitted.size() - 2) + "..."), widest) << c.what << ": one more letter fits";
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        TextTexture t = renderText(text, font.font, font.color);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "uploading a text " << c.what;
+        ASSERT_TRUE(t.exists()) << c.what;
+        EXPECT_LE(t.texWidth, glMax) << c.what;
+        EXPECT_EQ(t.texWidth, textureSizeFor(t.width)) << c.what;
+        EXPECT_GT(t.width, t.texWidth / 2) << c.what << ": the shortened text fills what fits";
+
+        // The text fills the texture up to its right end, where the dots of
+        // the ellipsis sit low, below the tall letters.
+        std::vector<uint8_t> px = textureBytes(t.texture, t.texWidth, t.texHeight);
+        auto opaque = [&](int x, int y) { return px[(static_cast<size_t>(y) * t.texWidth + x) * 4 + 3] == 255; };
+        int inkHigh = 0, inkLow = 0;
+        for (int x = t.width - 8; x < t.width; ++x)
+            for (int y = 0; y < t.height; ++y) (y < t.height / 2 ? inkHigh : inkLow) += opaque(x, y) ? 1 : 0;
+        EXPECT_EQ(inkHigh, 0) << c.what << ": the last pixels are not a tall letter";
+        EXPECT_GT(inkLow, 0) << c.what << ": the last pixels hold the ellipsis";
+        deleteTextTexture(t);
+    }
+}
+
 TEST(FontFailure, MissingFontEndsTheProcessWithItsMessageOnStdout) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

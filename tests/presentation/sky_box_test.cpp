@@ -7,7 +7,9 @@
 #include <array>
 #include <string>
 
+#include "arena/arena.h"
 #include "gfx/textures.h"
+#include "levels/level_data.h"
 #include "presentation/sky_box.h"
 #include "presentation_gl.h"
 
@@ -42,7 +44,18 @@ protected:
         return {p.at(0, 0)[0], p.at(0, 0)[1], p.at(0, 0)[2]};
     }
     static std::array<uint8_t, 3> rgb(const uint8_t* c) { return {c[0], c[1], c[2]}; }
+
+    // What each face shows from the centre.
+    std::array<std::array<uint8_t, 3>, 6> lookAround(SkyBox& sky) {
+        std::array<std::array<uint8_t, 3>, 6> seen;
+        for (int k = 0; k < 6; ++k) seen[k] = look(sky, k);
+        return seen;
+    }
 };
+
+void expectNear(const std::array<uint8_t, 3>& seen, const std::array<uint8_t, 3>& expected, const std::string& what) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], expected[c], 1) << what << " channel " << c;
+}
 
 TEST_F(SkyBoxTest, PerFaceModeShowsEachEntryOnItsFace) {
     std::vector<GlTexture> images;
@@ -102,6 +115,106 @@ TEST_F(SkyBoxTest, FacesALevelNeverSetShowTheDefaultSky) {
         const std::array<uint8_t, 3> seen = look(sky, k);
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], defaultView[k][c], 1) << faces[k].name << " channel " << c;
     }
+}
+
+// A level without a SKYBOX section (or with fewer entries than faces) shows
+// the default sky where it gives none, whatever the level before it showed.
+// entries of the level before | why
+struct PreviousSkyCase {
+    int entries;
+    const char* what;
+};
+
+TEST_F(SkyBoxTest, ALevelWithoutASkyShowsTheDefaultSkyWhateverCameBefore) {
+    Arena arena;
+    arena.skyBox.loadDefault();
+    ASSERT_GT(arena.skyBox.texture, 0) << "resources/space2.jpg did not load";
+    const auto defaultView = lookAround(arena.skyBox);
+
+    std::vector<GlTexture> images;
+    for (int k = 0; k < 6; ++k) images.push_back(solidTexture(4, 4, palette[k][0], palette[k][1], palette[k][2]));
+    auto levelWithSky = [&](int entries) {
+        LevelData level;
+        for (int k = 0; k < entries; ++k) level.skyTextures.push_back({static_cast<int>(images[k].get()), 1, 1});
+        return level;
+    };
+    const PreviousSkyCase before[] = {{6, "a six-face sky"}, {1, "a single-image sky"}, {3, "a three-face sky"}};
+    for (const PreviousSkyCase& c : before) {
+        arena.loadLevel(levelWithSky(c.entries));
+        EXPECT_EQ(look(arena.skyBox, 0), rgb(palette[0])) << c.what << " shows";
+        arena.loadLevel(LevelData{});
+        const auto seen = lookAround(arena.skyBox);
+        for (int k = 0; k < 6; ++k) expectNear(seen[k], defaultView[k], std::string("after ") + c.what + ", " + faces[k].name);
+    }
+    // Two entries after six: the faces the level leaves out show the default.
+    arena.loadLevel(levelWithSky(6));
+    arena.loadLevel(levelWithSky(2));
+    const auto seen = lookAround(arena.skyBox);
+    EXPECT_EQ(seen[0], rgb(palette[0]));
+    EXPECT_EQ(seen[1], rgb(palette[1]));
+    for (int k = 2; k < 6; ++k) expectNear(seen[k], defaultView[k], std::string("two entries, ") + faces[k].name);
+}
+
+// An 8 x 8 white image whose first column and first row are black, so a face
+// edge that filters towards the opposite edge of the image turns grey.
+GlTexture blackEdgedImage() {
+    std::vector<uint8_t> bytes(8 * 8 * 4, 255);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (x == 0 || y == 0) bytes[(y * 8 + x) * 4] = bytes[(y * 8 + x) * 4 + 1] = bytes[(y * 8 + x) * 4 + 2] = 0;
+    GlTexture texture;
+    glBindTexture(GL_TEXTURE_2D, texture.create());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    return texture;
+}
+
+TEST_F(SkyBoxTest, PerFaceImagesDoNotBlendWithTheirOppositeEdgeAtTheBoxEdges) {
+    GlTexture image = blackEdgedImage();
+    SkyBox sky;
+    sky.perFace = true;
+    for (int k = 0; k < 6; ++k) {
+        sky.faceTextures[k] = static_cast<int>(image.get());
+        sky.faceScales[k].position = Vec3::raw(1, 1, 0);
+    }
+    sky.buildList();
+    // Green of the window pixel looking from the centre along (dx, dy, dz).
+    auto green = [&](double dx, double dy, double dz) {
+        GlContext::get().resetState();
+        glMatrixMode(GL_PROJECTION);
+        gluPerspective(90.0, 1024.0 / 768.0, 1.0, 3000.0);
+        glMatrixMode(GL_MODELVIEW);
+        gluLookAt(0, 0, 0, dx, dy, dz, dy == 0 ? 0 : 1, dy == 0 ? 1 : 0, 0);
+        sky.draw();
+        return static_cast<int>(readPixels(512, 384, 1, 1).at(0, 0)[1]);
+    };
+    // Just inside the far ends (s = 1, t = 1) of face x = +1250, whose image
+    // ends in white there: the edge towards z = +1250, the ceiling, and both.
+    const double in = 0.995;
+    EXPECT_EQ(green(1, 0, in), 255) << "x = +1250 next to z = +1250";
+    EXPECT_EQ(green(1, in, 0), 255) << "x = +1250 under the ceiling";
+    EXPECT_EQ(green(1, in, in), 255) << "x = +1250 at its top corner";
+    // The ceiling's far end along s meets the same edge.
+    EXPECT_EQ(green(in, 1, 0), 255) << "ceiling next to x = +1250";
+    // And the image's own black first column still shows at s = 0.
+    EXPECT_LT(green(1, 0, -in), 40) << "x = +1250 next to z = -1250";
+
+    // The face textures are left repeating, as every other user expects.
+    GLint wrapS = 0, wrapT = 0;
+    glBindTexture(GL_TEXTURE_2D, image.get());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    EXPECT_EQ(wrapS, GL_REPEAT);
+    EXPECT_EQ(wrapT, GL_REPEAT);
+
+    // A face that repeats its image still tiles it: two repetitions along s
+    // show the black first column again in the middle of the face.
+    sky.faceScales[2].position = Vec3::raw(2, 1, 0);
+    sky.buildList();
+    EXPECT_LT(green(1, 0, 0.0625), 40) << "x = +1250 repeating twice, at its middle";
 }
 
 TEST_F(SkyBoxTest, RebuildingReplacesTheList) {

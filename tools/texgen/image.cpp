@@ -81,9 +81,9 @@ bool Image::savePng(const std::string& path, bool withAlpha) const {
     return s && report(IMG_SavePNG(s.get(), path.c_str()), path);
 }
 
-bool Image::saveBmp(const std::string& path) const {
+bool Image::saveBmp(const std::string& path, bool withAlpha) const {
     if (!prepare(path)) return false;
-    SurfacePtr s = toSurface(*this, false);
+    SurfacePtr s = toSurface(*this, withAlpha);
     return s && report(SDL_SaveBMP(s.get(), path.c_str()), path);
 }
 

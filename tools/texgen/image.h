@@ -33,7 +33,9 @@ public:
     // stderr) when the file cannot be written.
     bool saveJpg(const std::string& path, int quality = 90) const;
     bool savePng(const std::string& path, bool withAlpha) const;
-    bool saveBmp(const std::string& path) const;  // always 24-bit
+    // 24-bit, or 32-bit with the alpha channel (a BMP version 4 header) when
+    // withAlpha is set.
+    bool saveBmp(const std::string& path, bool withAlpha = false) const;
 
 private:
     size_t index(int x, int y) const { return (static_cast<size_t>(y) * w_ + x) * 4; }

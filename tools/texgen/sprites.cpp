@@ -7,9 +7,12 @@
 
 namespace {
 
-// Additive sprite: a white-hot core inside a soft glow that reaches exactly
-// black at the rim (black adds nothing). Grey, so the particle's own colour
-// tints it, and the same bytes whichever channel order the loader assumes.
+// Particle sprite: a white-hot core inside a soft glow that reaches exactly
+// zero at the rim, held wholly in the alpha channel over white. Additive
+// effects (source alpha, one) add alpha times their colour: the glow, as an
+// opaque grey sprite would. Smoke (normal alpha blending) covers only the
+// soft disc, not the whole square. White looks the same whichever channel
+// order the loader assumes.
 bool writeParticle(const std::string& runDir) {
     const int n = 64;
     Image img(n, n);
@@ -20,9 +23,9 @@ bool writeParticle(const std::string& runDir) {
             float glow = r < 1 ? (1 - r) * (1 - r) : 0.0f;
             float core = std::exp(-r * r * 22.0f);
             float v = clamp01(glow * 0.85f + core * 0.6f);
-            img.set(x, y, {v, v, v});
+            img.set(x, y, {1, 1, 1}, v);
         }
-    return img.saveBmp(runDir + "/resources/particle.bmp");
+    return img.saveBmp(runDir + "/resources/particle.bmp", true);
 }
 
 struct Rgba {
