@@ -371,3 +371,29 @@ TEST_F(SoundFontTest, ThisMachineHasAGeneralMidiSoundFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A music change must not stall the frame that makes it: with the shared
+// synthesizer every tune the game plays is in memory before it is needed.
+TEST_F(SoundTest, MusicChangesReadNoFileOnTheGamesThread) {
+    startSdl("dummy");
+    Sound s;
+    s.init();
+    theSound = &s;
+    ASSERT_TRUE(s.sharedSynthesizer()) << "this machine has a soundfont and the dummy device takes 16-bit samples";
+    for (int round = 0; round < 2; ++round) {
+        openedFiles().clear();
+        changeMusic("resources/cool.mid");
+        changeMusic("resources/cool2.mid");
+        haltMusic();
+        changeMusic("resources/cool2.mid");
+        fadeOutMusic(100);
+        playVictoryMusic();
+        changeMusic("resources/cool.mid");
+        EXPECT_EQ(openedFiles(), std::vector<std::string>{}) << "round " << round;
+        EXPECT_TRUE(isMusicPlaying());
+    }
+}
+
+}  // namespace
