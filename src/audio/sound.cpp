@@ -35,17 +35,40 @@ Mix_Chunk* loadChunk(const char* path) {
     return chunk;
 }
 
+uint32_t bigEndian(const std::vector<uint8_t>& b, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// A header chunk and every track chunk it announces, each whole: a cut file
+// would leave the synthesizer's player retrying it for ever.
+bool wholeMidiFile(const std::vector<uint8_t>& b) {
+    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0) return false;
+    const uint32_t headerLength = bigEndian(b, 4, 4);
+    if (headerLength < 6 || headerLength > b.size() - 8) return false;
+    const uint32_t tracks = bigEndian(b, 10, 2);
+    size_t at = 8 + headerLength;
+    for (uint32_t t = 0; t < tracks; ++t) {
+        if (b.size() - at < 8) return false;
+        const uint32_t length = bigEndian(b, at + 4, 4);
+        if (length > b.size() - at - 8) return false;
+        at += 8 + length;
+    }
+    return tracks > 0;
+}
+
 // Reads a standard MIDI file into memory through SDL (mode "rb"); null with
-// SDL's error set when it cannot be read or is no MIDI file.
+// SDL's error set when it cannot be read or is no whole MIDI file.
 MidiBytes readMidiFile(const char* path) {
     SDL_RWops* in = SDL_RWFromFile(path, "rb");
     if (!in) return nullptr;
     const Sint64 size = SDL_RWsize(in);
     auto bytes = std::make_shared<std::vector<uint8_t>>(size > 0 ? static_cast<size_t>(size) : 0);
-    const bool read = size > 14 && SDL_RWread(in, bytes->data(), 1, bytes->size()) == bytes->size();
+    const bool read = size > 0 && SDL_RWread(in, bytes->data(), 1, bytes->size()) == bytes->size();
     SDL_RWclose(in);
-    if (!read || std::memcmp(bytes->data(), "MThd", 4) != 0) {
-        SDL_SetError("Unrecognized audio format");
+    if (!read || !wholeMidiFile(*bytes)) {
+        SDL_SetError("Corrupt or unrecognized MIDI file");
         return nullptr;
     }
     return bytes;
