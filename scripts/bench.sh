@@ -10,6 +10,8 @@
 #      its rate from Mesa's HUD dump, and our split-screen rate over it
 #   5. start-up: process start to the first menu frame presented
 #   6. heap allocations per match step and per drawn frame (bench_alloc)
+#   7. the steps around each music change of a 3-player match and the
+#      resident memory of the music (bench_music, dummy audio device)
 # plus the pixel check of the drawing shortcuts (bench_render verify).
 #
 # Usage: scripts/bench.sh            (BENCH_SECONDS=10 measuring window,
@@ -32,7 +34,7 @@ echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg); L
 
 bash "$root/scripts/setup.sh" --bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_arena bench_level_load bench_render bench_alloc >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_arena bench_level_load bench_render bench_alloc bench_music >/dev/null
 cd "$build"
 
 gbench=(--benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_min_time=0.3)
@@ -97,6 +99,10 @@ done | sort -t= -k2 -n | awk -F= '{v[NR]=\$2} END { printf "startup runs=%d medi
 echo
 echo "== 6b. Heap allocations per drawn frame"
 for s in menus shared2 split4 tilt fireworks; do quiet ./bench_alloc frames "\$s"; done
+
+echo
+echo "== 7. Music changes: duel start, match end, return to the menus (medians of 5 matches)"
+SDL_AUDIODRIVER=\${SDL_AUDIODRIVER:-dummy} ./bench_music 5 2>/dev/null | grep -E '^(music|typical_step|duel_start|match_end|menu_return|change_call|rss_mb) '
 
 echo
 echo "== Pixel check of the drawing shortcuts"

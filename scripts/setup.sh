@@ -13,8 +13,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # a display for tests and the end-to-end suite
   xvfb xauth x11-utils xdotool imagemagick python3 python3-xlib
-  # music: FluidSynth is pulled in by SDL2_mixer; this is the General MIDI soundfont
-  fluid-soundfont-gm
+  # music: the game plays MIDI through FluidSynth directly, with the General MIDI soundfont
+  libfluidsynth-dev fluid-soundfont-gm
   # fonts copied into resources/ by the build
   fonts-lato fonts-comic-neue fonts-ferrite-core
   # install checks

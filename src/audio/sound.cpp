@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/sound_fonts.h"
 
@@ -18,6 +20,10 @@ constexpr int mixingChannels = 32;
 constexpr int musicFadeInMs = 250;
 constexpr int backgroundMusicVolume = 16;  // of MIX_MAX_VOLUME (128)
 constexpr int victoryMusicVolume = 32;
+constexpr const char* victoryFile = "resources/victory.mid";
+// The tunes the game changes between: prepared at start-up when music plays
+// through the shared synthesizer.
+constexpr const char* backgroundTunes[] = {"resources/cool.mid", "resources/cool2.mid"};
 
 void reportLoadFailure() {
     std::fprintf(stdout, "Unable to load file: %s\n", Mix_GetError());
@@ -27,6 +33,69 @@ Mix_Chunk* loadChunk(const char* path) {
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
     if (!chunk) reportLoadFailure();
     return chunk;
+}
+
+uint32_t bigEndian(const std::vector<uint8_t>& b, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// A header chunk and every track chunk it announces, each whole: a cut file
+// would leave the synthesizer's player retrying it for ever.
+bool wholeMidiFile(const std::vector<uint8_t>& b) {
+    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0) return false;
+    const uint32_t headerLength = bigEndian(b, 4, 4);
+    if (headerLength < 6 || headerLength > b.size() - 8) return false;
+    const uint32_t tracks = bigEndian(b, 10, 2);
+    size_t at = 8 + headerLength;
+    for (uint32_t t = 0; t < tracks; ++t) {
+        if (b.size() - at < 8) return false;
+        const uint32_t length = bigEndian(b, at + 4, 4);
+        if (length > b.size() - at - 8) return false;
+        at += 8 + length;
+    }
+    return tracks > 0;
+}
+
+// Reads a standard MIDI file into memory through SDL (mode "rb"); null with
+// SDL's error set when it cannot be read or is no whole MIDI file.
+MidiBytes readMidiFile(const char* path) {
+    SDL_RWops* in = SDL_RWFromFile(path, "rb");
+    if (!in) return nullptr;
+    const Sint64 size = SDL_RWsize(in);
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size > 0 ? static_cast<size_t>(size) : 0);
+    const bool read = size > 0 && SDL_RWread(in, bytes->data(), 1, bytes->size()) == bytes->size();
+    SDL_RWclose(in);
+    if (!read || !wholeMidiFile(*bytes)) {
+        SDL_SetError("Corrupt or unrecognized MIDI file");
+        return nullptr;
+    }
+    return bytes;
+}
+
+std::unique_ptr<MusicTune> midiTune(const char* path) {
+    MidiBytes bytes = readMidiFile(path);
+    if (!bytes) return nullptr;
+    auto tune = std::make_unique<MusicTune>();
+    tune->file = path;
+    tune->midi = std::move(bytes);
+    return tune;
+}
+
+std::unique_ptr<MusicTune> mixerTune(const char* path) {
+    Mix_Music* m = Mix_LoadMUS(path);
+    if (!m) return nullptr;
+    auto tune = std::make_unique<MusicTune>();
+    tune->file = path;
+    tune->mixerMusic = m;
+    return tune;
+}
+
+const MusicTune* preparedTune(const Sound& s, const char* file) {
+    for (const auto& t : s.tunes)
+        if (t->midi && t->file == file) return t.get();
+    return nullptr;
 }
 
 // The mixer is only touched while a device is open.
@@ -51,14 +120,16 @@ Mix_Chunk* chunkFor(const Sound& s, Effect effect) {
 
 }  // namespace
 
+MusicTune::~MusicTune() {
+    if (mixerMusic) Mix_FreeMusic(mixerMusic);
+}
+
 Sound::Sound() = default;
 
 Sound::~Sound() {
     if (deviceOpen) Mix_HaltChannel(-1);
-    if (music) {
-        Mix_FreeMusic(music);
-        music = nullptr;
-    }
+    synth.reset();  // unhooked before the device closes
+    music = nullptr;
     for (Mix_Chunk** chunk : {&ballCollisionSound, &missileSound, &explosionSound,
                               &missilePickupSound, &fastBallSound, &growSound,
                               &shrinkSound, &fireworksLaunchSound,
@@ -66,10 +137,8 @@ Sound::~Sound() {
         if (*chunk) Mix_FreeChunk(*chunk);
         *chunk = nullptr;
     }
-    if (victoryMusic) {
-        Mix_FreeMusic(victoryMusic);
-        victoryMusic = nullptr;
-    }
+    victoryMusic = nullptr;
+    tunes.clear();
     if (deviceOpen) Mix_CloseAudio();
     deviceOpen = false;
 }
@@ -93,8 +162,18 @@ void Sound::init() {
     shrinkSound = loadChunk("resources/shrink.wav");
 
     if (deviceOpen) prepareSoundFonts();
-    victoryMusic = Mix_LoadMUS("resources/victory.mid");
-    if (!victoryMusic) reportLoadFailure();
+    const std::string soundFont = deviceOpen ? soundFontFile() : "";
+    if (!soundFont.empty() && SynthMusic::supportsMixerOutput()) synth = std::make_unique<SynthMusic>(soundFont);
+
+    std::unique_ptr<MusicTune> victory = synth ? midiTune(victoryFile) : mixerTune(victoryFile);
+    if (!victory) reportLoadFailure();
+    victoryMusic = victory.get();
+    if (victory) tunes.push_back(std::move(victory));
+    if (!synth) return;
+    // A missing background tune says nothing here: its change stops the music.
+    for (const char* file : backgroundTunes) {
+        if (std::unique_ptr<MusicTune> tune = midiTune(file)) tunes.push_back(std::move(tune));
+    }
 }
 
 void playEffect(Effect effect, int volume) {
@@ -112,38 +191,94 @@ void changeMusic(const char* file) {
     if (musicListener) musicListener(MusicEvent::Change, file);
     Sound* s = liveSound();
     if (!s || !file) return;
+    if (s->synth) {
+        const MusicTune* tune = preparedTune(*s, file);
+        if (!tune) {
+            // Not one of the game's tunes: read it now (it is kept).
+            if (std::unique_ptr<MusicTune> read = midiTune(file)) {
+                tune = read.get();
+                s->tunes.push_back(std::move(read));
+            }
+        }
+        s->music = tune;
+        s->synth->halt();
+        if (tune) s->synth->play(tune->midi, true, musicFadeInMs, backgroundMusicVolume);
+        return;
+    }
     prepareSoundFonts();
     // The old handle is freed only once nothing plays it any longer.
-    Mix_Music* previous = s->music;
-    s->music = Mix_LoadMUS(file);
+    const MusicTune* previous = s->music;
+    std::unique_ptr<MusicTune> loaded = mixerTune(file);
+    s->music = loaded.get();
+    if (loaded) s->tunes.push_back(std::move(loaded));
     Mix_HaltMusic();
     if (s->music) {
-        Mix_FadeInMusic(s->music, 0, musicFadeInMs);
+        // -1: loops until the next change.
+        Mix_FadeInMusic(s->music->mixerMusic, -1, musicFadeInMs);
         Mix_VolumeMusic(backgroundMusicVolume);
     }
-    if (previous) Mix_FreeMusic(previous);
+    if (previous) {
+        s->tunes.erase(std::remove_if(s->tunes.begin(), s->tunes.end(),
+                                      [previous](const std::unique_ptr<MusicTune>& t) { return t.get() == previous; }),
+                       s->tunes.end());
+    }
 }
 
 void haltMusic() {
     if (musicListener) musicListener(MusicEvent::Halt, nullptr);
-    if (liveSound()) Mix_HaltMusic();
+    Sound* s = liveSound();
+    if (!s) return;
+    if (s->synth) s->synth->halt();
+    else Mix_HaltMusic();
 }
 
 void fadeOutMusic(int ms) {
     if (musicListener) musicListener(MusicEvent::FadeOut, nullptr);
-    if (liveSound()) Mix_FadeOutMusic(ms);
+    Sound* s = liveSound();
+    if (!s) return;
+    if (s->synth) s->synth->fadeOut(ms);
+    else Mix_FadeOutMusic(ms);
 }
 
 bool isMusicPlaying() {
-    return liveSound() && Mix_PlayingMusic() != 0;
+    Sound* s = liveSound();
+    if (!s) return false;
+    return s->synth ? s->synth->playing() : Mix_PlayingMusic() != 0;
 }
 
 void playVictoryMusic() {
     if (musicListener) musicListener(MusicEvent::Victory, nullptr);
     Sound* s = liveSound();
     if (!s || !s->victoryMusic) return;
-    Mix_PlayMusic(s->victoryMusic, 0);
+    // Played once (loop count 0); no fade-in.
+    if (s->synth) {
+        s->synth->play(s->victoryMusic->midi, false, 0, victoryMusicVolume);
+        return;
+    }
+    Mix_PlayMusic(s->victoryMusic->mixerMusic, 0);
     Mix_VolumeMusic(victoryMusicVolume);
+}
+
+MusicFade musicFading() {
+    Sound* s = liveSound();
+    if (!s) return MusicFade::None;
+    if (s->synth) return s->synth->fading();
+    switch (Mix_FadingMusic()) {
+        case MIX_FADING_IN: return MusicFade::In;
+        case MIX_FADING_OUT: return MusicFade::Out;
+        default: return MusicFade::None;
+    }
+}
+
+int musicVolume() {
+    Sound* s = liveSound();
+    if (!s) return 0;
+    return s->synth ? s->synth->volume() : Mix_VolumeMusic(-1);
+}
+
+bool musicReady() {
+    Sound* s = liveSound();
+    return !s || !s->synth || s->synth->ready();
 }
 
 void setEffectListener(EffectListener listener) { effectListener = listener; }

@@ -7,10 +7,28 @@
 // audio failed.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/synth_music.h"
 
 struct Mix_Chunk;
 struct _Mix_Music;
 typedef struct _Mix_Music Mix_Music;
+
+// A tune ready to play: SDL_mixer music, or a standard MIDI file held in
+// memory for the shared synthesizer (see SynthMusic).
+struct MusicTune {
+    MusicTune() = default;
+    ~MusicTune();
+    MusicTune(const MusicTune&) = delete;
+    MusicTune& operator=(const MusicTune&) = delete;
+
+    std::string file;
+    Mix_Music* mixerMusic = nullptr;
+    MidiBytes midi;
+};
 
 class Sound {
 public:
@@ -20,15 +38,21 @@ public:
     Sound& operator=(const Sound&) = delete;
 
     // Opens the device, reserves 32 channels, loads the nine effects and the
-    // victory music.
+    // victory music. With a device and a General MIDI soundfont, music plays
+    // through one shared synthesizer: the soundfont loads on a worker thread
+    // and the two background tunes are read into memory here, so that no
+    // music change reads a file.
     void init();
+
+    // Music plays through the shared synthesizer (else through SDL_mixer).
+    bool sharedSynthesizer() const { return synth != nullptr; }
 
     int frequency = 44100;
     uint16_t format = 0x8010;  // signed 16-bit little-endian
     int channels = 1;
     int chunkSize = 4096;
 
-    Mix_Music* music = nullptr;  // the background music currently loaded
+    const MusicTune* music = nullptr;  // the background music currently loaded
     Mix_Chunk* ballCollisionSound = nullptr;
     Mix_Chunk* missileSound = nullptr;
     Mix_Chunk* explosionSound = nullptr;
@@ -38,9 +62,14 @@ public:
     Mix_Chunk* shrinkSound = nullptr;
     Mix_Chunk* fireworksLaunchSound = nullptr;
     Mix_Chunk* fireworksExplodeSound = nullptr;
-    Mix_Music* victoryMusic = nullptr;
+    const MusicTune* victoryMusic = nullptr;
 
     bool deviceOpen = false;
+
+    std::unique_ptr<SynthMusic> synth;
+    // Every tune held: the prepared ones of the shared synthesizer, or the
+    // victory music and the present background music of SDL_mixer.
+    std::vector<std::unique_ptr<MusicTune>> tunes;
 };
 
 // The sound manager embedded in Game.
@@ -63,8 +92,10 @@ enum class Effect {
 // that channel's volume (0..128). Does nothing without a device or sound.
 void playEffect(Effect effect, int volume);
 
-// The background music change: load `file` into theSound->music, halt what is
-// playing, fade the new music in over 250 ms (loop count 0), music volume 16.
+// The background music change: `file` becomes theSound->music, what is
+// playing halts, the new music fades in over 250 ms and loops until the next
+// change, music volume 16. The game's two background tunes are prepared by
+// Sound::init; any other file is read here.
 void changeMusic(const char* file);
 // Halts the music (pause).
 void haltMusic();
@@ -72,8 +103,14 @@ void haltMusic();
 void fadeOutMusic(int ms);
 // True while music is playing (fading included).
 bool isMusicPlaying();
-// The victory music, loop count 0, music volume 32.
+// The victory music, played once, music volume 32.
 void playVictoryMusic();
+// How the music is fading now, and the music volume (0..128).
+MusicFade musicFading();
+int musicVolume();
+// The soundfont of the shared synthesizer is loaded (always true when music
+// plays through SDL_mixer): tests wait for it before they listen.
+bool musicReady();
 
 // Test seams: observe every request, whether or not a device exists.
 enum class MusicEvent { Change, Halt, FadeOut, Victory };

@@ -35,6 +35,19 @@ bool chooseSoundFont(const std::vector<std::string>& candidates) {
     return true;
 }
 
+std::string soundFontFile(const std::vector<std::string>& candidates) {
+    const char* userChoice = std::getenv("SDL_SOUNDFONTS");
+    if (userChoice && *userChoice) {
+        std::vector<std::string> entries(1);
+        for (const char* c = userChoice; *c; ++c) {
+            if (*c == ';' || *c == ':') entries.emplace_back();
+            else entries.back() += *c;
+        }
+        return findSoundFont(entries);
+    }
+    return findSoundFont(candidates);
+}
+
 void prepareSoundFonts(const std::vector<std::string>& candidates) {
     static bool reported = false;
     if (chooseSoundFont(candidates) || reported) return;

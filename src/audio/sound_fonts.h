@@ -18,6 +18,11 @@ std::string findSoundFont(const std::vector<std::string>& candidates);
 // false when no soundfont could be found; music stays silent then.
 bool chooseSoundFont(const std::vector<std::string>& candidates);
 
+// The soundfont file the shared synthesizer loads: the first readable entry
+// of SDL_SOUNDFONTS when the user set it (entries separated by ';' or ':'),
+// else the first readable candidate; "" when there is none.
+std::string soundFontFile(const std::vector<std::string>& candidates = defaultSoundFontCandidates());
+
 // chooseSoundFont before a music load; when no soundfont exists this is said
 // once per process on standard error, and later failures say nothing.
 void prepareSoundFonts(const std::vector<std::string>& candidates = defaultSoundFontCandidates());

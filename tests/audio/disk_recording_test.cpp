@@ -23,6 +23,7 @@ namespace {
 constexpr int samplesPerSecond = 44100;
 constexpr int fullScale = 32767;
 constexpr int effectFilePeak = 29163;  // the generator normalises to about -1 dBFS at most
+constexpr int fireworksFilePeak = 6553;  // and the fireworks to -14 dBFS
 
 class DiskRecordingTest : public AudioDriverTest {
 protected:
@@ -61,11 +62,12 @@ protected:
     std::unique_ptr<Sound> sound_;
 };
 
-// Columns: the effect and the channel volume its caller sets.
+// Columns: the effect, the channel volume its caller sets, the peak of its file.
 struct EffectCase {
     const char* name;
     Effect effect;
     int volume;
+    int filePeak = effectFilePeak;
 };
 
 void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
@@ -96,9 +98,9 @@ TEST_P(EffectRecordingTest, IsAudibleAndUnclipped) {
     const size_t onset = firstAbove(out, 0);
     ASSERT_LT(onset, out.size()) << c.name << " recorded nothing but silence";
     const Level level = measure(out, onset, length);
-    const double expectedPeak = effectFilePeak * c.volume / 128.0;
+    const double expectedPeak = c.filePeak * c.volume / 128.0;
     EXPECT_LT(level.peak, fullScale) << c.name << " clips";
-    EXPECT_LE(level.peak, effectFilePeak + 1) << c.name << " is louder than its file";
+    EXPECT_LE(level.peak, c.filePeak + 1) << c.name << " is louder than its file";
     EXPECT_GT(level.peak, expectedPeak * 0.5) << c.name << " (files peak at -6 dBFS or more)";
     EXPECT_GT(level.rms, 0.05 * expectedPeak) << c.name << " is too quiet over its length";
     const Level after = measure(out, onset + length + 64, samplesPerSecond / 4);
@@ -114,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EffectCase{"FastBall", Effect::FastBall, 128},
                       EffectCase{"Grow", Effect::Grow, 128},
                       EffectCase{"Shrink", Effect::Shrink, 128},
-                      EffectCase{"FireworksLaunch", Effect::FireworksLaunch, 64},
-                      EffectCase{"FireworksExplode", Effect::FireworksExplode, 96}),
+                      EffectCase{"FireworksLaunch", Effect::FireworksLaunch, 64, fireworksFilePeak},
+                      EffectCase{"FireworksExplode", Effect::FireworksExplode, 96, fireworksFilePeak}),
     [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
 // Columns: the tune and how the game starts it.

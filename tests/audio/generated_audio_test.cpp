@@ -56,10 +56,19 @@ Wav readWav(const std::string& path) {
     return w;
 }
 
-class GeneratedWavTest : public ::testing::TestWithParam<const char*> {};
+// Columns: file, and the peak it is normalised to (of full scale).
+struct Effect {
+    const char* file;
+    double peak;
+};
 
-TEST_P(GeneratedWavTest, IsShortCleanMonoPcmBelowFullScale) {
-    const std::string path = std::string("resources/") + GetParam();
+void PrintTo(const Effect& e, std::ostream* os) { *os << e.file; }
+
+class GeneratedWavTest : public ::testing::TestWithParam<Effect> {};
+
+TEST_P(GeneratedWavTest, IsShortCleanMonoPcmAtItsLevel) {
+    const Effect effect = GetParam();
+    const std::string path = std::string("resources/") + effect.file;
     const Wav w = readWav(path);
     ASSERT_TRUE(w.valid) << path << " is not a readable WAV";
     EXPECT_EQ(w.format, 1) << "PCM";
@@ -78,9 +87,11 @@ TEST_P(GeneratedWavTest, IsShortCleanMonoPcmBelowFullScale) {
         sumSquares += static_cast<double>(s) * s;
     }
     const double n = static_cast<double>(w.samples.size());
+    const double nominal = effect.peak * 32767.0;
     EXPECT_LT(peak, 32767) << "normalised below full scale";
-    EXPECT_GT(peak, 16384) << "normalised to within 6 dB of full scale, not left quiet";
-    EXPECT_GT(std::sqrt(sumSquares / n), 1000.0) << "carries some energy, not one spike";
+    EXPECT_GT(peak, nominal * 0.89) << "within 1 dB of its level, not left quiet";
+    EXPECT_LT(peak, nominal * 1.12) << "within 1 dB of its level, not louder";
+    EXPECT_GT(std::sqrt(sumSquares / n), 0.035 * nominal) << "carries some energy, not one spike";
     EXPECT_LT(std::fabs(sum / n), 100.0) << "no DC offset";
     // Starting or stopping away from zero is heard as a click.
     ASSERT_GE(w.samples.size(), 2u);
@@ -90,12 +101,16 @@ TEST_P(GeneratedWavTest, IsShortCleanMonoPcmBelowFullScale) {
     EXPECT_LT(std::abs(static_cast<int>(w.samples[w.samples.size() - 2])), 200) << "release ramps out";
 }
 
+// Most effects peak at about -1 dBFS, the steady sweeps 4 dB lower; the
+// fireworks, which pile up by the dozen at a match end, at -14 dBFS.
 INSTANTIATE_TEST_SUITE_P(EachEffect, GeneratedWavTest,
-                         ::testing::Values("ball_collision.wav", "missile.wav", "explosion.wav",
-                                           "missile_pickup.wav", "fastball.wav", "grow.wav", "shrink.wav",
-                                           "fireworks_launch.wav", "fireworks_Explode.wav"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         ::testing::Values(Effect{"ball_collision.wav", 0.89}, Effect{"missile.wav", 0.89},
+                                           Effect{"explosion.wav", 0.89}, Effect{"missile_pickup.wav", 0.89},
+                                           Effect{"fastball.wav", 0.89}, Effect{"grow.wav", 0.56},
+                                           Effect{"shrink.wav", 0.56}, Effect{"fireworks_launch.wav", 0.20},
+                                           Effect{"fireworks_Explode.wav", 0.20}),
+                         [](const testing::TestParamInfo<Effect>& info) {
+                             std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));
                              return name;
                          });

@@ -46,8 +46,8 @@ TEST_F(MatchMusicTest, ResumingAPausedMatchBringsBackTheMusicOfItsPhase) {
         arena.playMatchMusic();  // the resume
         EXPECT_EQ(changes(), std::vector<std::string>{c.tune}) << (c.duel ? "in the duel" : "before the duel");
         EXPECT_TRUE(isMusicPlaying());
-        EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN) << "faded in from the start";
-        EXPECT_EQ(Mix_VolumeMusic(-1), 16);
+        EXPECT_EQ(musicFading(), MusicFade::In) << "faded in from the start";
+        EXPECT_EQ(musicVolume(), 16);
     }
 }
 

@@ -47,7 +47,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::vector<void*> handles(const Sound& s) {
+std::vector<const void*> handles(const Sound& s) {
     return {s.ballCollisionSound, s.fireworksLaunchSound, s.fireworksExplodeSound,
             s.missileSound, s.missilePickupSound, s.fastBallSound,
             s.explosionSound, s.growSound, s.shrinkSound, s.victoryMusic};
@@ -97,7 +97,7 @@ TEST_F(SoundTest, OpensTheDeviceWithTheGameSettingsAndLoadsEverything) {
     EXPECT_EQ(format, AUDIO_S16LSB);
     EXPECT_EQ(channels, 1);
     EXPECT_EQ(Mix_AllocateChannels(-1), 32);
-    for (void* h : handles(s)) EXPECT_NE(h, nullptr);
+    for (const void* h : handles(s)) EXPECT_NE(h, nullptr);
     EXPECT_EQ(s.music, nullptr) << "no background music is loaded before the first change";
 }
 
@@ -111,6 +111,9 @@ TEST_F(SoundTest, LoadsTheFilesOnceEachInOrderInBinaryMode) {
         if (startsWith(f, "resources/")) ours.push_back(f);
     std::vector<std::string> expected;
     for (const std::string& f : soundFiles()) expected.push_back(f + " rb");
+    // With the shared synthesizer the two background tunes are read into
+    // memory at start-up too, so that no music change reads a file.
+    if (s.sharedSynthesizer()) expected.insert(expected.end(), {"resources/cool.mid rb", "resources/cool2.mid rb"});
     EXPECT_EQ(ours, expected);
 }
 
@@ -136,7 +139,7 @@ TEST_P(MissingFileTest, GivesExactlyOneLoadMessageAndANullHandle) {
     ASSERT_EQ(out.size(), 1u) << "without " << soundFiles()[missing];
     EXPECT_TRUE(startsWith(out[0], "Unable to load file: ")) << out[0];
     EXPECT_GT(out[0].size(), std::string("Unable to load file: ").size()) << "the mixer's reason follows";
-    const std::vector<void*> h = handles(s);
+    const std::vector<const void*> h = handles(s);
     for (size_t i = 0; i < h.size(); ++i) {
         if (i == missing) EXPECT_EQ(h[i], nullptr) << soundFiles()[i];
         else EXPECT_NE(h[i], nullptr) << soundFiles()[i];
@@ -280,28 +283,28 @@ TEST_F(SoundTest, MusicChangesFadeInHaltFadeOutAndTheVictoryPlays) {
     changeMusic("resources/cool.mid");
     ASSERT_NE(s.music, nullptr);
     EXPECT_TRUE(isMusicPlaying());
-    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 16);
+    EXPECT_EQ(musicFading(), MusicFade::In);
+    EXPECT_EQ(musicVolume(), 16);
 
-    Mix_Music* first = s.music;
+    const MusicTune* first = s.music;
     changeMusic("resources/cool2.mid");
     EXPECT_NE(s.music, first) << "the new file replaces the old handle";
     EXPECT_TRUE(isMusicPlaying());
-    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN) << "faded in from the start";
+    EXPECT_EQ(musicFading(), MusicFade::In) << "faded in from the start";
 
     haltMusic();
     EXPECT_FALSE(isMusicPlaying());
 
     changeMusic("resources/cool.mid");
-    EXPECT_TRUE(waitFor([] { return Mix_FadingMusic() == MIX_NO_FADING; }, 2000));
+    EXPECT_TRUE(waitFor([] { return musicFading() == MusicFade::None; }, 2000));
     fadeOutMusic(100);
-    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
+    EXPECT_EQ(musicFading(), MusicFade::Out);
     EXPECT_TRUE(waitFor([] { return !isMusicPlaying(); }, 3000)) << "a 100 ms fade ends the music";
 
     playVictoryMusic();
     EXPECT_TRUE(isMusicPlaying());
-    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
-    EXPECT_EQ(Mix_FadingMusic(), MIX_NO_FADING);
+    EXPECT_EQ(musicVolume(), 32);
+    EXPECT_EQ(musicFading(), MusicFade::None);
 }
 
 TEST_F(SoundTest, ChangingToAMissingFileStopsTheOldMusic) {
@@ -365,6 +368,32 @@ TEST_F(SoundFontTest, LeavesTheUsersChoiceAlone) {
 TEST_F(SoundFontTest, ThisMachineHasAGeneralMidiSoundFont) {
     EXPECT_NE(findSoundFont(defaultSoundFontCandidates()), "")
         << "scripts/setup.sh installs fluid-soundfont-gm";
+}
+
+}  // namespace
+
+namespace {
+
+// A music change must not stall the frame that makes it: with the shared
+// synthesizer every tune the game plays is in memory before it is needed.
+TEST_F(SoundTest, MusicChangesReadNoFileOnTheGamesThread) {
+    startSdl("dummy");
+    Sound s;
+    s.init();
+    theSound = &s;
+    ASSERT_TRUE(s.sharedSynthesizer()) << "this machine has a soundfont and the dummy device takes 16-bit samples";
+    for (int round = 0; round < 2; ++round) {
+        openedFiles().clear();
+        changeMusic("resources/cool.mid");
+        changeMusic("resources/cool2.mid");
+        haltMusic();
+        changeMusic("resources/cool2.mid");
+        fadeOutMusic(100);
+        playVictoryMusic();
+        changeMusic("resources/cool.mid");
+        EXPECT_EQ(openedFiles(), std::vector<std::string>{}) << "round " << round;
+        EXPECT_TRUE(isMusicPlaying());
+    }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ Samples fireworksLaunch() {
         const double air = hiss.process(noise.next(), 4000.0, 1.0) * 0.5 * (1.0 - u);
         s[i] = static_cast<float>(env * (0.8 * tone + air));
     }
-    return finish(s, 0.01, 0.15);
+    return finish(s, 0.01, 0.15, 0.0, fireworksPeak);
 }
 
 Samples fireworksExplode() {
@@ -188,7 +188,7 @@ Samples fireworksExplode() {
         }
         t += 0.004 + 0.05 * timing.uniform() * (0.3 + t);
     }
-    return finish(s, 0.002, 0.12, 2.5);
+    return finish(s, 0.002, 0.12, 2.5, fireworksPeak);
 }
 
 }  // namespace audiogen

@@ -19,4 +19,9 @@ Samples fireworksExplode(); // burst followed by crackles
 // sweeps sit lower.
 constexpr double effectPeak = 0.89;
 
+// The fireworks overlap by the dozen at the end of a match (about three
+// launches a second, each ringing 1-2 s): 13 dB under the other effects
+// (-14 dBFS peak) keeps that crowd, with the victory tune, below full scale.
+constexpr double fireworksPeak = 0.20;
+
 }  // namespace audiogen
