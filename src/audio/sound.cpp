@@ -29,8 +29,8 @@ void reportLoadFailure() {
     std::fprintf(stdout, "Unable to load file: %s\n", Mix_GetError());
 }
 
-Mix_Chunk* loadChunk(const char* path) {
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
+ChunkPtr loadChunk(const char* path) {
+    ChunkPtr chunk(Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1));
     if (!chunk) reportLoadFailure();
     return chunk;
 }
@@ -103,22 +103,24 @@ Sound* liveSound() {
     return (theSound && theSound->deviceOpen) ? theSound : nullptr;
 }
 
-Mix_Chunk* chunkFor(const Sound& s, Effect effect) {
+}  // namespace
+
+void ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+Mix_Chunk* Sound::chunkOf(Effect effect) const {
     switch (effect) {
-        case Effect::BallCollision: return s.ballCollisionSound;
-        case Effect::Missile: return s.missileSound;
-        case Effect::Explosion: return s.explosionSound;
-        case Effect::MissilePickup: return s.missilePickupSound;
-        case Effect::FastBall: return s.fastBallSound;
-        case Effect::Grow: return s.growSound;
-        case Effect::Shrink: return s.shrinkSound;
-        case Effect::FireworksLaunch: return s.fireworksLaunchSound;
-        case Effect::FireworksExplode: return s.fireworksExplodeSound;
+        case Effect::BallCollision: return ballCollisionSound.get();
+        case Effect::Missile: return missileSound.get();
+        case Effect::Explosion: return explosionSound.get();
+        case Effect::MissilePickup: return missilePickupSound.get();
+        case Effect::FastBall: return fastBallSound.get();
+        case Effect::Grow: return growSound.get();
+        case Effect::Shrink: return shrinkSound.get();
+        case Effect::FireworksLaunch: return fireworksLaunchSound.get();
+        case Effect::FireworksExplode: return fireworksExplodeSound.get();
     }
     return nullptr;
 }
-
-}  // namespace
 
 MusicTune::~MusicTune() {
     if (mixerMusic) Mix_FreeMusic(mixerMusic);
@@ -130,13 +132,9 @@ Sound::~Sound() {
     if (deviceOpen) Mix_HaltChannel(-1);
     synth.reset();  // unhooked before the device closes
     music = nullptr;
-    for (Mix_Chunk** chunk : {&ballCollisionSound, &missileSound, &explosionSound,
-                              &missilePickupSound, &fastBallSound, &growSound,
-                              &shrinkSound, &fireworksLaunchSound,
-                              &fireworksExplodeSound}) {
-        if (*chunk) Mix_FreeChunk(*chunk);
-        *chunk = nullptr;
-    }
+    for (ChunkPtr* chunk : {&ballCollisionSound, &missileSound, &explosionSound, &missilePickupSound, &fastBallSound,
+                            &growSound, &shrinkSound, &fireworksLaunchSound, &fireworksExplodeSound})
+        chunk->reset();  // before the device closes
     victoryMusic = nullptr;
     tunes.clear();
     if (deviceOpen) Mix_CloseAudio();
@@ -180,7 +178,7 @@ void playEffect(Effect effect, int volume) {
     if (effectListener) effectListener(effect, volume);
     Sound* s = liveSound();
     if (!s) return;
-    Mix_Chunk* chunk = chunkFor(*s, effect);
+    Mix_Chunk* chunk = s->chunkOf(effect);
     if (!chunk) return;
     const int channel = Mix_PlayChannelTimed(-1, chunk, 0, -1);
     // -1 means every channel is busy; Mix_Volume(-1, ...) would change them all.

@@ -17,6 +17,25 @@ struct Mix_Chunk;
 struct _Mix_Music;
 typedef struct _Mix_Music Mix_Music;
 
+// The one owner of a sound effect: frees it with Mix_FreeChunk.
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const;
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+// The nine effects.
+enum class Effect {
+    BallCollision,
+    Missile,
+    Explosion,
+    MissilePickup,
+    FastBall,
+    Grow,
+    Shrink,
+    FireworksLaunch,
+    FireworksExplode,
+};
+
 // A tune ready to play: SDL_mixer music, or a standard MIDI file held in
 // memory for the shared synthesizer (see SynthMusic).
 struct MusicTune {
@@ -44,6 +63,9 @@ public:
     // music change reads a file.
     void init();
 
+    // The loaded sound of an effect; null when its file failed to load.
+    Mix_Chunk* chunkOf(Effect effect) const;
+
     // Music plays through the shared synthesizer (else through SDL_mixer).
     bool sharedSynthesizer() const { return synth != nullptr; }
 
@@ -53,15 +75,15 @@ public:
     int chunkSize = 4096;
 
     const MusicTune* music = nullptr;  // the background music currently loaded
-    Mix_Chunk* ballCollisionSound = nullptr;
-    Mix_Chunk* missileSound = nullptr;
-    Mix_Chunk* explosionSound = nullptr;
-    Mix_Chunk* missilePickupSound = nullptr;
-    Mix_Chunk* fastBallSound = nullptr;
-    Mix_Chunk* growSound = nullptr;
-    Mix_Chunk* shrinkSound = nullptr;
-    Mix_Chunk* fireworksLaunchSound = nullptr;
-    Mix_Chunk* fireworksExplodeSound = nullptr;
+    ChunkPtr ballCollisionSound;
+    ChunkPtr missileSound;
+    ChunkPtr explosionSound;
+    ChunkPtr missilePickupSound;
+    ChunkPtr fastBallSound;
+    ChunkPtr growSound;
+    ChunkPtr shrinkSound;
+    ChunkPtr fireworksLaunchSound;
+    ChunkPtr fireworksExplodeSound;
     const MusicTune* victoryMusic = nullptr;
 
     bool deviceOpen = false;
@@ -74,19 +96,6 @@ public:
 
 // The sound manager embedded in Game.
 extern Sound* theSound;
-
-// The nine effects.
-enum class Effect {
-    BallCollision,
-    Missile,
-    Explosion,
-    MissilePickup,
-    FastBall,
-    Grow,
-    Shrink,
-    FireworksLaunch,
-    FireworksExplode,
-};
 
 // Plays an effect once on the first free channel with no time limit, then sets
 // that channel's volume (0..128). Does nothing without a device or sound.

@@ -76,18 +76,7 @@ class EffectRecordingTest : public DiskRecordingTest, public ::testing::WithPara
 
 TEST_P(EffectRecordingTest, IsAudibleAndUnclipped) {
     const EffectCase c = GetParam();
-    Mix_Chunk* chunk = nullptr;
-    switch (c.effect) {
-        case Effect::BallCollision: chunk = sound_->ballCollisionSound; break;
-        case Effect::Missile: chunk = sound_->missileSound; break;
-        case Effect::Explosion: chunk = sound_->explosionSound; break;
-        case Effect::MissilePickup: chunk = sound_->missilePickupSound; break;
-        case Effect::FastBall: chunk = sound_->fastBallSound; break;
-        case Effect::Grow: chunk = sound_->growSound; break;
-        case Effect::Shrink: chunk = sound_->shrinkSound; break;
-        case Effect::FireworksLaunch: chunk = sound_->fireworksLaunchSound; break;
-        case Effect::FireworksExplode: chunk = sound_->fireworksExplodeSound; break;
-    }
+    Mix_Chunk* chunk = sound_->chunkOf(c.effect);
     ASSERT_NE(chunk, nullptr);
     const size_t length = chunk->alen / 2;  // mono 16-bit samples
 

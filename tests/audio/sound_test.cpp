@@ -48,9 +48,10 @@ std::vector<std::string> lines(const std::string& text) {
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::vector<const void*> handles(const Sound& s) {
-    return {s.ballCollisionSound, s.fireworksLaunchSound, s.fireworksExplodeSound,
-            s.missileSound, s.missilePickupSound, s.fastBallSound,
-            s.explosionSound, s.growSound, s.shrinkSound, s.victoryMusic};
+    return {s.ballCollisionSound.get(), s.fireworksLaunchSound.get(), s.fireworksExplodeSound.get(),
+            s.missileSound.get(),        s.missilePickupSound.get(),   s.fastBallSound.get(),
+            s.explosionSound.get(),      s.growSound.get(),            s.shrinkSound.get(),
+            s.victoryMusic};
 }
 
 // Every request the game makes, as text, in order.
@@ -232,7 +233,7 @@ TEST_F(SoundTest, EachEffectPlaysItsOwnSoundAtTheCallersVolume) {
     // Columns: effect, the sound it must play, the volume its caller sets.
     const struct {
         Effect effect;
-        Mix_Chunk* Sound::*chunk;
+        ChunkPtr Sound::*chunk;
         int volume;
     } cases[] = {
         {Effect::BallCollision, &Sound::ballCollisionSound, 128},
@@ -254,7 +255,7 @@ TEST_F(SoundTest, EachEffectPlaysItsOwnSoundAtTheCallersVolume) {
             if (Mix_Playing(ch)) found = ch;
         ASSERT_GE(found, 0) << "effect " << static_cast<int>(c.effect) << " plays";
         EXPECT_EQ(found, 0) << "the first free channel";
-        EXPECT_EQ(Mix_GetChunk(found), s.*(c.chunk)) << "effect " << static_cast<int>(c.effect);
+        EXPECT_EQ(Mix_GetChunk(found), (s.*(c.chunk)).get()) << "effect " << static_cast<int>(c.effect);
         EXPECT_EQ(Mix_Volume(found, -1), c.volume);
         EXPECT_EQ(playingChannels(), 1);
     }
@@ -266,7 +267,7 @@ TEST_F(SoundTest, WhenEveryChannelIsBusyNoChannelVolumeChanges) {
     s.init();
     theSound = &s;
     for (int ch = 0; ch < 32; ++ch) {
-        ASSERT_EQ(Mix_PlayChannelTimed(ch, s.explosionSound, -1, -1), ch);  // loops for ever
+        ASSERT_EQ(Mix_PlayChannelTimed(ch, s.explosionSound.get(), -1, -1), ch);  // loops for ever
         Mix_Volume(ch, 10 + ch);
     }
     playEffect(Effect::BallCollision, 128);
