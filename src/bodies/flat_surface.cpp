@@ -1,12 +1,7 @@
 #include "bodies/flat_surface.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 
-#include "gfx/shader.h"
-#include "gfx/textures.h"
-#include "bodies/slab_drawing.h"
 
 const char* const surfaceKindNames[2] = {"triangle", "parallelogram"};
 
@@ -96,70 +91,4 @@ bool FlatSurface::insideTriangle(const Vec3& corner, const Vec3& p, bool flip) c
     const float qa = static_cast<float>(abc.x / edge1.length());
     const float qb = static_cast<float>(abc.y / edge2.length());
     return static_cast<double>(qa) + static_cast<double>(qb) <= 1.0;
-}
-
-// ---- drawing -----------------------------------------------------------------
-
-void beginSlab(const FlatSurface& surface) {
-    glEnable(GL_NORMALIZE);
-    glPushMatrix();
-    // Only surfaces with the default texture get the normal map.
-    setUniformInt(uniforms::bumpmap, surface.texture == -1 ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, surface.texture == -1 ? textures[surfaceTexture] : static_cast<GLuint>(surface.texture));
-    // Set after binding, so the wrap applies to this surface's image.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    setUniformInt(uniforms::tex0, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures[surfaceNormalTexture]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    setUniformInt(uniforms::tex1, 1);
-    // The slab's whole material, so its lighting never depends on what was
-    // drawn before it. Ambient and diffuse far above 1 saturate light 0's
-    // shading: the plate shows its texture at full brightness wherever it
-    // lies, with the light's highlight on top. This is the look the platforms
-    // have always had in a match, where they took over the powerups' material.
-    const float saturating[4] = {10.5f, 10.5f, 10.5f, 1.0f};
-    const float specular[4] = {0.75f, 0.75f, 0.75f, 1.0f};
-    const float noEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, saturating);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, saturating);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialfv(GL_FRONT, GL_EMISSION, noEmission);
-    glMaterialf(GL_FRONT, GL_SHININESS, 100.0f);
-}
-
-void endSlab() {
-    glPopMatrix();
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
-    setUniformInt(uniforms::bumpmap, 0);
-}
-
-void emitSlabVertex(const SlabVertex& v, bool singlePrecisionPosition) {
-    const double tc[2] = {v.texCoord.x, v.texCoord.y};
-    glTexCoord2dv(tc);
-    glNormal(v.normal);
-    glVertexAttrib3f(attribVertexTangent, static_cast<float>(v.tangent.x), static_cast<float>(v.tangent.y),
-                     static_cast<float>(v.tangent.z));
-    if (singlePrecisionPosition)
-        glVertex3f(static_cast<float>(v.position.x), static_cast<float>(v.position.y),
-                   static_cast<float>(v.position.z));
-    else
-        glVertex(v.position);
-}
-
-Vec3 topTexCoord(const FlatSurface& surface, int k) {
-    if (k < 0 || static_cast<size_t>(k) >= surface.texCoords.size()) return Vec3();
-    const Vec3& t = surface.texCoords[static_cast<size_t>(k)];
-    return Vec3::raw(t.x, t.y, 0.0);
-}
-
-Vec3 sideTexCoord(const FlatSurface& surface, int k) {
-    const Vec3 t = topTexCoord(surface, k);
-    const float perLength = static_cast<float>(1.0 / surface.edge1.length());
-    return Vec3::raw(t.x, t.y * perLength, 0.0);
 }

@@ -1,9 +1,5 @@
 #include "bodies/parallelogram.h"
 
-#include <GL/glew.h>
-
-#include "bodies/slab_drawing.h"
-
 Parallelogram::Parallelogram(const Vec3& corner, const Vec3& e1, const Vec3& e2) : FlatSurface(corner, e1, e2) {
     buildEdges();
 }
@@ -31,46 +27,3 @@ void Parallelogram::buildEdges() {
 }
 
 std::unique_ptr<FlatSurface> Parallelogram::clone() const { return std::make_unique<Parallelogram>(*this); }
-
-
-// A slab one unit thick hanging below the surface along -y.
-void Parallelogram::draw() {
-    beginSlab(*this);
-    Vec3 v[8];
-    for (int k = 0; k < 4; ++k) {
-        v[k] = vertex(k);
-        v[k + 4] = subRaw(v[k], unitY);
-    }
-    const Vec3 tc[4] = {topTexCoord(*this, 0), topTexCoord(*this, 1), topTexCoord(*this, 2), topTexCoord(*this, 3)};
-    const Vec3 sc[4] = {sideTexCoord(*this, 0), sideTexCoord(*this, 1), sideTexCoord(*this, 3),
-                        sideTexCoord(*this, 2)};
-
-    Vec3 e1 = edge1;
-    e1.normalize();
-    Vec3 e2 = edge2;
-    e2.normalize();
-    Vec3 n = normal;
-    n.normalize();
-
-    struct Face {
-        int index[4];
-        Vec3 normal;
-        Vec3 tangent;
-        const Vec3* coords;
-        bool single;
-    };
-    const Face faces[6] = {
-        {{0, 1, 2, 3}, n, e1, tc, true},
-        {{7, 6, 5, 4}, -n, e1, tc, false},
-        {{4, 5, 1, 0}, -e2, e1, sc, false},
-        {{3, 2, 6, 7}, e2, e1, sc, false},
-        {{4, 0, 3, 7}, -e1, n, sc, false},
-        {{1, 5, 6, 2}, e1, -n, sc, false},
-    };
-    glBegin(GL_QUADS);
-    for (const Face& face : faces)
-        for (int c = 0; c < 4; ++c)
-            emitSlabVertex({face.coords[c], face.normal, face.tangent, v[face.index[c]]}, face.single);
-    glEnd();
-    endSlab();
-}

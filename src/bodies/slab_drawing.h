@@ -1,6 +1,6 @@
 #pragma once
 // Shared steps of drawing a surface as a slab one unit thick (GL calls live
-// in flat_surface.cpp).
+// in slab_drawing.cpp).
 
 #include "math/vec3.h"
 

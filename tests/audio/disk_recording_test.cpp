@@ -39,6 +39,12 @@ protected:
         sound_->init();
         ASSERT_TRUE(sound_->deviceOpen);
         theSound = sound_.get();
+        // The soundfont loads off the main thread, and this mixer runs faster
+        // than real time: listen only once it is in (a loaded machine can
+        // take seconds), so a slow load is not heard as silent music.
+        for (int waited = 0; !musicReady() && waited < 60000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(musicReady()) << "the soundfont did not load within a minute";
     }
 
     size_t samplesSoFar() const {
