@@ -105,7 +105,7 @@ void playEffect(Effect effect, int volume) {
     if (!chunk) return;
     const int channel = Mix_PlayChannelTimed(-1, chunk, 0, -1);
     // -1 means every channel is busy; Mix_Volume(-1, ...) would change them all.
-    if (channel >= 0) Mix_Volume(channel, volume);
+    if (channel >= 0) Mix_Volume(channel, scaledVolume(volume, s->effectsVolumePercent));
 }
 
 void changeMusic(const char* file) {
@@ -119,7 +119,8 @@ void changeMusic(const char* file) {
     Mix_HaltMusic();
     if (s->music) {
         Mix_FadeInMusic(s->music, 0, musicFadeInMs);
-        Mix_VolumeMusic(backgroundMusicVolume);
+        s->musicBaseVolume = backgroundMusicVolume;
+        Mix_VolumeMusic(scaledVolume(backgroundMusicVolume, s->musicVolumePercent));
     }
     if (previous) Mix_FreeMusic(previous);
 }
@@ -143,7 +144,23 @@ void playVictoryMusic() {
     Sound* s = liveSound();
     if (!s || !s->victoryMusic) return;
     Mix_PlayMusic(s->victoryMusic, 0);
-    Mix_VolumeMusic(victoryMusicVolume);
+    s->musicBaseVolume = victoryMusicVolume;
+    Mix_VolumeMusic(scaledVolume(victoryMusicVolume, s->musicVolumePercent));
+}
+
+int scaledVolume(int volume, int percent) {
+    const int p = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    return (volume * p + 50) / 100;
+}
+
+void setMusicVolumePercent(int percent) {
+    if (!theSound) return;
+    theSound->musicVolumePercent = percent;
+    if (Sound* s = liveSound()) Mix_VolumeMusic(scaledVolume(s->musicBaseVolume, s->musicVolumePercent));
+}
+
+void setEffectsVolumePercent(int percent) {
+    if (theSound) theSound->effectsVolumePercent = percent;
 }
 
 void setEffectListener(EffectListener listener) { effectListener = listener; }

@@ -41,6 +41,14 @@ public:
     Mix_Music* victoryMusic = nullptr;
 
     bool deviceOpen = false;
+
+    // The player's volumes: percentages (0..100) of the fixed volumes that
+    // the callers and the music changes give; 100 leaves those as they are.
+    int musicVolumePercent = 100;
+    int effectsVolumePercent = 100;
+    // The fixed volume (of 128) of the music playing now, so a new
+    // percentage can be applied to it.
+    int musicBaseVolume = 16;
 };
 
 // The sound manager embedded in Game.
@@ -74,6 +82,13 @@ void fadeOutMusic(int ms);
 bool isMusicPlaying();
 // The victory music, loop count 0, music volume 32.
 void playVictoryMusic();
+
+// A fixed volume (0..128) times a percentage, to the nearest whole step.
+int scaledVolume(int volume, int percent);
+// The player's music volume in percent; applies at once to the music playing.
+void setMusicVolumePercent(int percent);
+// The player's effects volume in percent, for the effects played from now on.
+void setEffectsVolumePercent(int percent);
 
 // Test seams: observe every request, whether or not a device exists.
 enum class MusicEvent { Change, Halt, FadeOut, Victory };
