@@ -18,6 +18,8 @@ from Xlib import X, display as xdisplay, protocol
 
 BUILD_DIR = os.environ.get("RONDAVEX_BUILD_DIR", os.getcwd())
 WINDOW_W, WINDOW_H = 1024, 768
+# The game's folder under $XDG_DATA_HOME, which holds its settings file.
+SETTINGS_FOLDER = "io.github.rondavex.Rondavex"
 
 
 class ScenarioFailure(AssertionError):
@@ -101,10 +103,12 @@ class Image:
 
 
 class Game:
-    """One run of the binary in a private run directory on a private X server."""
+    """One run of the binary in a private run directory on a private X server,
+    with its own settings folder (settings: file name -> text put there first)
+    and the command-line arguments args."""
 
     def __init__(self, name, remove=(), truncate=(), level_list_lines=(), extra_files=None,
-                 audio_file=None, env=None, nice=0):
+                 audio_file=None, env=None, nice=0, args=(), settings=None):
         self.name = name
         self.nice = nice  # runs that need no frame rate give way to those that do
         self.run_dir = os.path.join(BUILD_DIR, "e2e-runs", name)
@@ -134,6 +138,13 @@ class Game:
                     f.write(line + "\n")
         self.audio_file = audio_file and os.path.join(self.run_dir, audio_file)
         self.extra_env = env or {}
+        self.args = list(args)
+        self.user_data = os.path.join(self.run_dir, "user-data")
+        for rel, content in (settings or {}).items():
+            path = os.path.join(self.user_data, SETTINGS_FOLDER, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb" if isinstance(content, bytes) else "w") as f:
+                f.write(content)
         self.xvfb = None
         self.proc = None
         self.disp = None
@@ -187,13 +198,15 @@ class Game:
             # llvmpipe starts a thread per core of the machine; on a loaded
             # machine more threads than the cores we may use only thrash.
             "LP_NUM_THREADS": str(min(4, len(os.sched_getaffinity(0)))),
+            # The settings file goes to a folder of this run, not the user's.
+            "XDG_DATA_HOME": self.user_data,
         })
         if self.audio_file:
             env["SDL_DISKAUDIOFILE"] = self.audio_file
         env.update(self.extra_env)
         self.out_path = os.path.join(self.run_dir, "stdout.txt")
         self.err_path = os.path.join(self.run_dir, "stderr.txt")
-        command = ["./rondavex"]
+        command = ["./rondavex"] + self.args
         if self.nice:
             command = ["nice", "-n", str(self.nice)] + command
         self.proc = subprocess.Popen(
@@ -225,6 +238,17 @@ class Game:
 
     def alive(self):
         return self.proc.poll() is None
+
+    def settings_path(self):
+        return os.path.join(self.user_data, SETTINGS_FOLDER, "settings.txt")
+
+    def settings_text(self):
+        """The settings file as the game last wrote it; "" while there is none."""
+        try:
+            with open(self.settings_path()) as f:
+                return f.read()
+        except OSError:
+            return ""
 
     def stdout(self):
         with open(self.out_path, "rb") as f:

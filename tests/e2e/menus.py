@@ -15,6 +15,11 @@ TEXT_STEP = TEXT_BUTTON_H + 8
 FIRST_Y = 180
 CENTRE_X = 512
 
+# The main menu's column, top to bottom.
+ROOT_BUTTONS = ("New Game", "Controls", "Options", "Quit")
+QUIT_INDEX = ROOT_BUTTONS.index("Quit")
+OPTIONS_INDEX = ROOT_BUTTONS.index("Options")
+
 HEADING_BAND = (300, 128, 724, 175)   # "Main Menu", "Select Level:" ... at y = 135
 TITLE_BAND = (300, 50, 724, 110)      # "RONDAVEX", 50 px below the top
 FPS_CAPTION = re.compile(r"^(\d+) FPS$")

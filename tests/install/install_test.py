@@ -127,7 +127,8 @@ class InstalledGame(h.Game):
         self.nice = 0
 
     def start(self):
-        env = dict(os.environ, DISPLAY=self.display_name, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, DISPLAY=self.display_name, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy",
+                   XDG_DATA_HOME=os.path.join(self.run_dir, "user-data"))
         self.out_path = os.path.join(self.run_dir, "stdout.txt")
         self.err_path = os.path.join(self.run_dir, "stderr.txt")
         self.proc = subprocess.Popen([self.launcher], cwd=self.run_dir, env=env,
@@ -179,7 +180,10 @@ def launcher_without_data():
 
 
 FAKE_GAME = """#!/bin/sh
-echo "game in $(pwd -P) with $#: $*"
+[ "$1" = --data-dir ] || { echo "the data directory does not come first: $*"; exit 1; }
+data=$(cd -- "$2" && pwd -P)
+shift 2
+echo "game in $(pwd -P) on $data with $#: $*"
 """
 
 
@@ -226,7 +230,9 @@ def launcher_paths():
         os.makedirs(elsewhere)
         os.symlink(launcher, os.path.join(elsewhere, "rondavex"))
         result = run(["./rondavex", "a b", "c"], cwd=elsewhere)
-        expect_output(result, "game in %s with 2: a b c\n" % os.path.realpath(full(datadir)), "", 0)
+        # The game starts where the command did, so relative paths keep their meaning.
+        expect_output(result, "game in %s on %s with 2: a b c\n"
+                      % (os.path.realpath(elsewhere), os.path.realpath(full(datadir))), "", 0)
 
 
 # ---- the level checker ------------------------------------------------------
