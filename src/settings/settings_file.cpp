@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -261,6 +262,14 @@ SettingsReadResult parseSettings(std::string_view text, const std::string& fileN
 }
 
 SettingsReadResult readSettingsFile(const std::string& path) {
+    // A pipe or a device would block the start or never end: only plain
+    // files (and folders, which fail below with their own reason) are opened.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        SettingsReadResult r;
+        r.warning = "Warning: settings file \"" + path + "\" is not a plain file; the defaults are used.\n";
+        return r;
+    }
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (errno == ENOENT) return {};
@@ -314,8 +323,13 @@ std::string formatSettings(const Settings& s) {
     return out;
 }
 
+std::string settingsTemporaryPath(const std::string& path) {
+    // One per process, so two games ending together never write into one file.
+    return path + "." + std::to_string(getpid()) + ".tmp";
+}
+
 bool writeSettingsFile(const std::string& path, const Settings& settings, std::string& error) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = settingsTemporaryPath(path);
     const std::string text = formatSettings(settings);
     auto fail = [&](const char* what, int code) {
         error = std::string(what) + " " + temporary + ": " + std::strerror(code);

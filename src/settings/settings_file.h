@@ -35,7 +35,10 @@ SettingsReadResult readSettingsFile(const std::string& path);
 // The file's text for these settings, unknown keys last.
 std::string formatSettings(const Settings& settings);
 
-// Writes the settings to path + ".tmp", flushes it to the disk and renames
+// The temporary file of a write: path + "." + the process id + ".tmp".
+std::string settingsTemporaryPath(const std::string& path);
+
+// Writes the settings to the temporary file, flushes it to the disk and renames
 // it over path, so the file is either the old one or the new one whole. On
 // failure the old file is untouched, the temporary one removed, and error
 // says why.

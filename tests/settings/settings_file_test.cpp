@@ -3,6 +3,7 @@
 // values, and a write that cannot finish leaves the old file whole.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -184,6 +185,14 @@ TEST(SettingsFile, MissingFileIsTheFirstRunAndUnreadableFileWarns) {
     EXPECT_EQ(folderRead.settings, Settings{});
     EXPECT_EQ(folderRead.warning, "Warning: settings file \"" + folder.path("a_folder") +
                                       "\" cannot be read: Is a directory; the defaults are used.\n");
+
+    // A pipe would wait for a writer for ever; a device never ends.
+    ASSERT_EQ(mkfifo(folder.path("a_pipe").c_str(), 0600), 0);
+    for (const std::string& path : {folder.path("a_pipe"), std::string("/dev/zero")}) {
+        const SettingsReadResult r = readSettingsFile(path);
+        EXPECT_EQ(r.settings, Settings{});
+        EXPECT_EQ(r.warning, "Warning: settings file \"" + path + "\" is not a plain file; the defaults are used.\n");
+    }
 }
 
 // Every value away from its default, as a player could leave them.
@@ -215,7 +224,7 @@ TEST(SettingsFile, RoundTripKeepsEveryValue) {
     EXPECT_EQ(read.warning, "");
     EXPECT_EQ(read.settings, s);
     EXPECT_EQ(read.settings.aspectFactor, s.aspectFactor) << "bit for bit";
-    EXPECT_FALSE(fs::exists(folder.path(fileName + ".tmp")));
+    EXPECT_FALSE(fs::exists(settingsTemporaryPath(folder.path(fileName))));
     // A person can read it.
     const std::string text = SettingsFolder::read(folder.path(fileName));
     EXPECT_NE(text.find("\nmusic_volume = 30\n"), std::string::npos) << text;
@@ -238,14 +247,15 @@ TEST(SettingsFile, InterruptedWriteLeavesTheOldFileWhole) {
     const bool written = writeSettingsFile(path, everythingChanged(), error);
     setSettingsRenameFunction(nullptr);
     EXPECT_FALSE(written);
-    EXPECT_EQ(error, "cannot rename " + path + ".tmp to " + path + ": Input/output error");
+    const std::string temporary = settingsTemporaryPath(path);
+    EXPECT_EQ(error, "cannot rename " + temporary + " to " + path + ": Input/output error");
     EXPECT_EQ(SettingsFolder::read(path), "music_volume = 20\n# the old file\n");
-    EXPECT_FALSE(fs::exists(path + ".tmp")) << "the half-done file is removed";
+    EXPECT_FALSE(fs::exists(temporary)) << "the half-done file is removed";
 
     // The temporary file cannot be made: its name is taken by a folder.
-    fs::create_directory(path + ".tmp");
+    fs::create_directory(temporary);
     EXPECT_FALSE(writeSettingsFile(path, everythingChanged(), error));
-    EXPECT_EQ(error, "cannot create " + path + ".tmp: Is a directory");
+    EXPECT_EQ(error, "cannot create " + temporary + ": Is a directory");
     EXPECT_EQ(SettingsFolder::read(path), "music_volume = 20\n# the old file\n");
 }
 
@@ -312,8 +322,8 @@ TEST(SettingsStore, FailedWritesAreSaidOnceAndTheOldFileStays) {
     store.flush();
     const std::string said = ::testing::internal::GetCapturedStderr();
     setSettingsRenameFunction(nullptr);
-    EXPECT_EQ(said, "Warning: Unable to save settings to \"" + path + "\": cannot rename " + path + ".tmp to " + path +
-                        ": Input/output error\n");
+    EXPECT_EQ(said, "Warning: Unable to save settings to \"" + path + "\": cannot rename " +
+                        settingsTemporaryPath(path) + " to " + path + ": Input/output error\n");
     EXPECT_EQ(SettingsFolder::read(path), "players = 3\n");
     EXPECT_TRUE(store.pending());
 
@@ -333,8 +343,9 @@ TEST(SettingsStore, FolderThatDoesNotExistKeepsPlaying) {
     store.set(s, 0.0);
     store.flush();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "Warning: Unable to save settings to \"" + folder.path("gone/settings.txt") +
-                        "\": cannot create " + folder.path("gone/settings.txt") + ".tmp: No such file or directory\n");
+    const std::string path = folder.path("gone/settings.txt");
+    EXPECT_EQ(said, "Warning: Unable to save settings to \"" + path + "\": cannot create " +
+                        settingsTemporaryPath(path) + ": No such file or directory\n");
     EXPECT_EQ(store.settings().fullscreen, true) << "the game keeps the choice for this run";
 }
 
