@@ -8,7 +8,9 @@
 #   <prefix>/share/rondavex/{resources,shaders,levels}
 #   <prefix>/share/applications/io.github.rondavex.Rondavex.desktop
 #   <prefix>/share/metainfo/io.github.rondavex.Rondavex.metainfo.xml
-#   <prefix>/share/icons/hicolor/<N>x<N>/apps/rondavex.png
+#   <prefix>/share/icons/hicolor/<N>x<N>/apps/{rondavex,io.github.rondavex.Rondavex}.png
+#   <prefix>/share/doc/rondavex/{README.md,LICENSE,levels.md,example-level.txt}
+#   <prefix>/share/man/man6/rondavex.6
 include(GNUInstallDirs)
 
 # One reverse-DNS id for the desktop entry and the metainfo.
@@ -55,3 +57,17 @@ install(FILES ${RONDAVEX_PACKAGING_DIR}/${RONDAVEX_APP_ID}.desktop DESTINATION $
 install(FILES ${RONDAVEX_PACKAGING_DIR}/${RONDAVEX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${RUN_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN "rondavex.png")
+# The same icons under the application id, the name the desktop entry and
+# the metainfo use.
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${RUN_DIR}/icons/hicolor/${size}x${size}/apps/rondavex.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${RONDAVEX_APP_ID}.png)
+endforeach()
+
+# Documentation: the README, the licence, the level guide with its example
+# (the guide links it), and the manual page.
+set(RONDAVEX_DOC_DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/rondavex)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+              ${CMAKE_SOURCE_DIR}/docs/levels.md ${CMAKE_SOURCE_DIR}/docs/example-level.txt
+        DESTINATION ${RONDAVEX_DOC_DESTINATION})
+install(FILES ${RONDAVEX_PACKAGING_DIR}/rondavex.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -17,8 +17,10 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm
   # fonts copied into resources/ by the build
   fonts-lato fonts-comic-neue fonts-ferrite-core
-  # install checks
-  desktop-file-utils appstream
+  # install checks (the man page is rendered with man -l)
+  desktop-file-utils appstream man-db groff-base
+  # a window manager, so the end-to-end suite can see the game go full screen
+  openbox
 )
 
 # `setup.sh --bench` also installs what the benchmark script compares with and

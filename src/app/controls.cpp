@@ -70,14 +70,11 @@ void Game::handleKeyDown(int32_t key) {
     switch (key) {
         case SDLK_ESCAPE: requestReturnToMenu(); break;
         case SDLK_0: theArena->showShadowVolumes = !theArena->showShadowVolumes; break;
-        case SDLK_6: fovOffset += 1.0; break;
-        case SDLK_7: fovOffset -= 1.0; break;
-        case SDLK_8: aspectFactor += 0.01; break;
-        case SDLK_9: aspectFactor -= 0.01; break;
-        case SDLK_f:
-            fullscreen = !fullscreen;
-            setVideoMode();
-            break;
+        case SDLK_6: adjustView(1.0, 0.0); break;
+        case SDLK_7: adjustView(-1.0, 0.0); break;
+        case SDLK_8: adjustView(0.0, 0.01); break;
+        case SDLK_9: adjustView(0.0, -0.01); break;
+        case SDLK_f: setFullscreen(!fullscreen); break;
         case SDLK_m:
             if (!over) splitScreen = !splitScreen;
             break;

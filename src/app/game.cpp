@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,8 +12,11 @@
 #include "arena/arena.h"
 #include "players/player.h"
 #include "bodies/sphere.h"
+#include "app/skin_names.h"
 #include "levels/level_data.h"
+#include "menus/level_selection_menu.h"
 #include "menus/menu.h"
+#include "settings/settings_store.h"
 
 Game* theGame = nullptr;
 
@@ -45,6 +49,12 @@ Game::Game() {
     viewIndex = -1;
     shaderProgram = 0;
     matchEndTime = 0.0;
+
+    // The Options screen changes the settings through the game.
+    menus.settings = &settings;
+    menus.settingsChanged = [this] { settingsChanged(); };
+    menus.isFullscreen = [this] { return fullscreen; };
+    menus.setFullscreen = [this](bool on) { setFullscreen(on); };
 
     // The parts of resetToMenu that need neither window nor audio device.
     resetMatchState();
@@ -112,6 +122,7 @@ bool Game::menuStep() {
 
     if (menus.current) return false;
 
+    rememberMenuChoices(menus);
     startMatch(menus);
     eye = sharedCameraStart;
     updateCameraAxes();
@@ -158,6 +169,7 @@ bool Game::matchStep() {
 }
 
 void Game::processEvents(bool inMatch) {
+    if (settingsStore) settingsStore->update(wallClock());
     dragX = 0;
     dragY = 0;
     rightDragY = 0;
@@ -286,4 +298,56 @@ void Game::requestReturnToMenu() {
         splitScreen = false;
         returnToMenu = true;
     }
+}
+
+void Game::applySettings(const Settings& stored, std::optional<bool> fullscreenOverride) {
+    settings = stored;
+    clampSettings(settings);
+    fullscreen = fullscreenOverride.value_or(settings.fullscreen);
+    fovOffset = settings.fovOffset;
+    aspectFactor = settings.aspectFactor;
+    sound.musicVolumePercent = settings.musicVolume;
+    sound.effectsVolumePercent = settings.effectsVolume;
+}
+
+void Game::setFullscreen(bool on) {
+    fullscreen = on;
+    setVideoMode();
+    settings.fullscreen = on;
+    settingsChanged();
+}
+
+void Game::adjustView(double fovStep, double aspectStep) {
+    using namespace settings_limits;
+    fovOffset = std::clamp(fovOffset + fovStep, minFovOffset, maxFovOffset);
+    aspectFactor = std::clamp(aspectFactor + aspectStep, minAspectFactor, maxAspectFactor);
+    settings.fovOffset = fovOffset;
+    settings.aspectFactor = aspectFactor;
+    settingsChanged();
+}
+
+void Game::settingsChanged() {
+    if (settingsStore) settingsStore->set(settings, wallClock());
+}
+
+void Game::rememberMenuChoices(const MenuState& choices) {
+    settings.players = choices.numPlayers;
+    for (size_t i = 0; i < settings.skins.size(); ++i)
+        settings.skins[i] = i < choices.skins.size() ? skinFileName(choices.skins[i]) : std::string();
+    settings.level = choices.selectedLevelFile;
+    settingsChanged();
+}
+
+bool Game::startMatchFromLevelFile(const std::string& file, int players) {
+    auto level = std::make_unique<LevelData>();
+    if (!level->load(file)) return false;  // the reader has printed its report
+    if (!LevelSelectionMenu::hasSpawnPointsFor(*level, file, players)) return false;
+    menus.setNumPlayers(players);
+    menus.skins = skinsByFileName(settings.skins, players);
+    menus.selectedLevel = std::move(level);
+    menus.selectedLevelFile = file;
+    startMatch(menus);
+    eye = sharedCameraStart;
+    updateCameraAxes();
+    return true;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/key_bindings.h"
@@ -12,8 +14,10 @@
 #include "math/vec3.h"
 #include "menus/menu_state.h"
 #include "presentation/hud.h"
+#include "settings/settings.h"
 
 class Arena;
+class SettingsStore;
 struct _SDL_Joystick;
 union SDL_Event;
 
@@ -87,6 +91,22 @@ public:
     void togglePause();
     void resetMatchState();
 
+    // ---- settings kept between runs -----------------------------------------
+    // Takes stored settings before init: the window mode (unless this run
+    // overrides it), the view adjustments and the volumes.
+    void applySettings(const Settings& stored, std::optional<bool> fullscreenOverride = std::nullopt);
+    // The f key and the Options screen: switches the window and keeps the choice.
+    void setFullscreen(bool on);
+    // Keys 6 to 9: field of view and aspect factor, each within its limits.
+    void adjustView(double fovStep, double aspectStep);
+    // Hands the settings to the store after a change (nothing without one).
+    void settingsChanged();
+    // The players, skins and level chosen in the menus, kept for next time.
+    void rememberMenuChoices(const MenuState& choices);
+    // Straight into a match on a level file (the command line's --level):
+    // false, after the level's report, when it cannot be played.
+    bool startMatchFromLevelFile(const std::string& file, int players);
+
     Arena& arena() { return *arenaOwner; }
 
     // The eye and heading of the view being drawn (see gfx/view.h).
@@ -123,6 +143,9 @@ public:
     double aspectFactor = 0.8;
     double fovOffset = 0.0;
     uint32_t shaderProgram = 0;  // 0 while none was built
+
+    Settings settings;                       // the player's choices now
+    SettingsStore* settingsStore = nullptr;  // keeps them on disk; none in tests
 
     // SDL joystick handles opened at start (kept open) and their instance ids,
     // index for index with `joysticks`.

@@ -1,13 +1,4 @@
 // Rondavex entry point: everything else lives in the game library.
-#include "app/game.h"
+#include "app/launch.h"
 
-int main(int, char**) {
-    Game game;
-    game.init();
-    for (;;) {
-        while (!game.menuStep()) {
-        }
-        while (!game.matchStep()) {
-        }
-    }
-}
+int main(int argc, char** argv) { return runRondavex(argc, argv); }

@@ -182,7 +182,7 @@ void playEffect(Effect effect, int volume) {
     if (!chunk) return;
     const int channel = Mix_PlayChannelTimed(-1, chunk, 0, -1);
     // -1 means every channel is busy; Mix_Volume(-1, ...) would change them all.
-    if (channel >= 0) Mix_Volume(channel, volume);
+    if (channel >= 0) Mix_Volume(channel, scaledVolume(volume, s->effectsVolumePercent));
 }
 
 void changeMusic(const char* file) {
@@ -200,7 +200,9 @@ void changeMusic(const char* file) {
         }
         s->music = tune;
         s->synth->halt();
-        if (tune) s->synth->play(tune->midi, true, musicFadeInMs, backgroundMusicVolume);
+        s->musicBaseVolume = backgroundMusicVolume;
+        if (tune)
+            s->synth->play(tune->midi, true, musicFadeInMs, scaledVolume(backgroundMusicVolume, s->musicVolumePercent));
         return;
     }
     prepareSoundFonts();
@@ -213,7 +215,8 @@ void changeMusic(const char* file) {
     if (s->music) {
         // -1: loops until the next change.
         Mix_FadeInMusic(s->music->mixerMusic, -1, musicFadeInMs);
-        Mix_VolumeMusic(backgroundMusicVolume);
+        s->musicBaseVolume = backgroundMusicVolume;
+        Mix_VolumeMusic(scaledVolume(backgroundMusicVolume, s->musicVolumePercent));
     }
     if (previous) {
         s->tunes.erase(std::remove_if(s->tunes.begin(), s->tunes.end(),
@@ -249,12 +252,36 @@ void playVictoryMusic() {
     Sound* s = liveSound();
     if (!s || !s->victoryMusic) return;
     // Played once (loop count 0); no fade-in.
+    s->musicBaseVolume = victoryMusicVolume;
+    const int volume = scaledVolume(victoryMusicVolume, s->musicVolumePercent);
     if (s->synth) {
-        s->synth->play(s->victoryMusic->midi, false, 0, victoryMusicVolume);
+        s->synth->play(s->victoryMusic->midi, false, 0, volume);
         return;
     }
     Mix_PlayMusic(s->victoryMusic->mixerMusic, 0);
-    Mix_VolumeMusic(victoryMusicVolume);
+    Mix_VolumeMusic(volume);
+}
+
+int scaledVolume(int volume, int percent) {
+    const int p = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    return (volume * p + 50) / 100;
+}
+
+void setMusicVolumePercent(int percent) {
+    if (!theSound) return;
+    theSound->musicVolumePercent = percent;
+    Sound* s = liveSound();
+    if (!s) return;
+    const int volume = scaledVolume(s->musicBaseVolume, s->musicVolumePercent);
+    if (s->synth) {
+        s->synth->setVolume(volume);
+    } else {
+        Mix_VolumeMusic(volume);
+    }
+}
+
+void setEffectsVolumePercent(int percent) {
+    if (theSound) theSound->effectsVolumePercent = percent;
 }
 
 MusicFade musicFading() {

@@ -88,6 +88,14 @@ public:
 
     bool deviceOpen = false;
 
+    // The player's volumes: percentages (0..100) of the fixed volumes that
+    // the callers and the music changes give; 100 leaves those as they are.
+    int musicVolumePercent = 100;
+    int effectsVolumePercent = 100;
+    // The fixed volume (of 128) of the music playing now, so a new
+    // percentage can be applied to it.
+    int musicBaseVolume = 16;
+
     std::unique_ptr<SynthMusic> synth;
     // Every tune held: the prepared ones of the shared synthesizer, or the
     // victory music and the present background music of SDL_mixer.
@@ -120,6 +128,13 @@ int musicVolume();
 // The soundfont of the shared synthesizer is loaded (always true when music
 // plays through SDL_mixer): tests wait for it before they listen.
 bool musicReady();
+
+// A fixed volume (0..128) times a percentage, to the nearest whole step.
+int scaledVolume(int volume, int percent);
+// The player's music volume in percent; applies at once to the music playing.
+void setMusicVolumePercent(int percent);
+// The player's effects volume in percent, for the effects played from now on.
+void setEffectsVolumePercent(int percent);
 
 // Test seams: observe every request, whether or not a device exists.
 enum class MusicEvent { Change, Halt, FadeOut, Victory };

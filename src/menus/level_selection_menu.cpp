@@ -29,19 +29,23 @@ void LevelSelectionMenu::enter() {
     setHeading("Select Level:");
 }
 
+bool LevelSelectionMenu::hasSpawnPointsFor(const LevelData& level, const std::string& file, int32_t players) {
+    // A match places every player on a spawn point of its own.
+    const int32_t spawnPoints = static_cast<int32_t>(level.spawnPoints.size());
+    if (spawnPoints >= players) return true;
+    std::cerr << "Level file " << file << " has " << spawnPoints << " spawn points, but " << players
+              << " players need one each.\n";
+    return false;
+}
+
 NextMenu LevelSelectionMenu::onButton(int32_t index) {
     if (index >= 0 && index < static_cast<int32_t>(levels.size())) {
         const std::string& file = levels[index].file;
         auto level = std::make_unique<LevelData>();
         if (!level->load(file)) return NextMenu::stayHere();  // the parser has reported why
-        // A match places every player on a spawn point of its own.
-        const int32_t spawnPoints = static_cast<int32_t>(level->spawnPoints.size());
-        if (spawnPoints < menuState->numPlayers) {
-            std::cerr << "Level file " << file << " has " << spawnPoints << " spawn points, but "
-                      << menuState->numPlayers << " players need one each.\n";
-            return NextMenu::stayHere();
-        }
+        if (!hasSpawnPointsFor(*level, file, menuState->numPlayers)) return NextMenu::stayHere();
         menuState->selectedLevel = std::move(level);
+        menuState->selectedLevelFile = file;
         return NextMenu::finish();
     }
     if (index == backIndex)

@@ -2,16 +2,23 @@
 // One button per entry of "levels/levels.txt", then "Back".
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "levels/level_list.h"
 #include "menus/menu.h"
+
+class LevelData;
 
 class LevelSelectionMenu : public Menu {
 public:
     explicit LevelSelectionMenu(MenuState* state) : Menu(state) {}
     void enter() override;
     NextMenu onButton(int32_t index) override;
+
+    // True when the level has a spawn point for each player; else says so on
+    // stderr, naming the file.
+    static bool hasSpawnPointsFor(const LevelData& level, const std::string& file, int32_t players);
 
     std::vector<LevelListEntry> levels;
     int32_t backIndex = -1;

@@ -2,12 +2,15 @@
 // The players' choices made in the menus and the screen now shown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bodies/skin.h"
 #include "levels/level_data.h"
 #include "presentation/font_manager.h"
+#include "settings/settings.h"
 
 class Menu;
 
@@ -40,4 +43,14 @@ public:
     TextTexture titleText;
     int32_t titleX = 0;
     int32_t titleY = 0;
+    // The level list's file name of selectedLevel.
+    std::string selectedLevelFile;
+
+    // What the Options screen changes, handed in by the game: the player's
+    // settings, told after each change, and the window mode. Without them
+    // (tests of the screens alone) the screen keeps its own settings.
+    Settings* settings = nullptr;
+    std::function<void()> settingsChanged;
+    std::function<bool()> isFullscreen;
+    std::function<void(bool)> setFullscreen;
 };

@@ -7,10 +7,11 @@
 #include "gfx/window.h"
 #include "menus/instructions_menu.h"
 #include "menus/num_players_menu.h"
+#include "menus/options_menu.h"
 
 void RootMenu::enter() {
     int32_t y = 180;
-    for (const char* label : {"New Game", "Controls", "Quit"}) {
+    for (const char* label : {"New Game", "Controls", "Options", "Quit"}) {
         const TextButton& b = addCentredTextButton(label, y);
         y += b.height() + 8;
     }
@@ -24,6 +25,8 @@ NextMenu RootMenu::onButton(int32_t index) {
         case 1:
             return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
         case 2:
+            return NextMenu::moveTo(std::make_unique<OptionsMenu>(menuState));
+        case 3:
             shutdownSdl();
             std::exit(0);
         default:

@@ -1,5 +1,5 @@
 #pragma once
-// Main menu: "New Game", "Controls", "Quit".
+// Main menu: "New Game", "Controls", "Options", "Quit".
 
 #include "menus/menu.h"
 

@@ -308,6 +308,38 @@ TEST_F(SoundTest, MusicChangesFadeInHaltFadeOutAndTheVictoryPlays) {
     EXPECT_EQ(musicFading(), MusicFade::None);
 }
 
+TEST_F(SoundTest, PlayerVolumesScaleTheFixedOnes) {
+    startSdl("dummy");
+    Sound s;
+    s.init();
+    theSound = &s;
+    // Columns: effects percent, caller's channel volume, volume set.
+    const struct {
+        int percent, volume, expected;
+    } effects[] = {{100, 128, 128}, {100, 64, 64}, {50, 96, 48}, {10, 64, 6}, {0, 128, 0}};
+    for (const auto& c : effects) {
+        setEffectsVolumePercent(c.percent);
+        Mix_HaltChannel(-1);
+        playEffect(Effect::FireworksLaunch, c.volume);
+        EXPECT_EQ(Mix_Volume(0, -1), c.expected) << c.percent << " % of " << c.volume;
+    }
+
+    // The music: at once on the playing tune, and for the next one.
+    changeMusic("resources/cool.mid");
+    EXPECT_EQ(musicVolume(), 16);
+    setMusicVolumePercent(50);
+    EXPECT_EQ(musicVolume(), 8);
+    changeMusic("resources/cool2.mid");
+    EXPECT_EQ(musicVolume(), 8);
+    playVictoryMusic();
+    EXPECT_EQ(musicVolume(), 16) << "half the fanfare's 32";
+    setMusicVolumePercent(0);
+    EXPECT_EQ(musicVolume(), 0);
+    setMusicVolumePercent(100);
+    EXPECT_EQ(musicVolume(), 32);
+    EXPECT_EQ(scaledVolume(16, 30), 5) << "4.8 rounds to 5";
+}
+
 TEST_F(SoundTest, ChangingToAMissingFileStopsTheOldMusic) {
     startSdl("dummy");
     Sound s;

@@ -18,6 +18,8 @@ from Xlib import X, display as xdisplay, protocol
 
 BUILD_DIR = os.environ.get("RONDAVEX_BUILD_DIR", os.getcwd())
 WINDOW_W, WINDOW_H = 1024, 768
+# The game's folder under $XDG_DATA_HOME, which holds its settings file.
+SETTINGS_FOLDER = "io.github.rondavex.Rondavex"
 
 
 class ScenarioFailure(AssertionError):
@@ -101,10 +103,13 @@ class Image:
 
 
 class Game:
-    """One run of the binary in a private run directory on a private X server."""
+    """One run of the binary in a private run directory on a private X server,
+    with its own settings folder (settings: file name -> text put there first)
+    and the command-line arguments args, started in the run directory or in
+    its subdirectory cwd."""
 
     def __init__(self, name, remove=(), truncate=(), level_list_lines=(), extra_files=None,
-                 audio_file=None, env=None, nice=0):
+                 audio_file=None, env=None, nice=0, args=(), settings=None, cwd=None, wm=False):
         self.name = name
         self.nice = nice  # runs that need no frame rate give way to those that do
         self.run_dir = os.path.join(BUILD_DIR, "e2e-runs", name)
@@ -134,6 +139,18 @@ class Game:
                     f.write(line + "\n")
         self.audio_file = audio_file and os.path.join(self.run_dir, audio_file)
         self.extra_env = env or {}
+        self.args = list(args)
+        self.wm = wm  # run a window manager (openbox), which honours full-screen requests
+        self.wm_proc = None
+        # Where the command starts, relative to the run directory.
+        self.cwd = os.path.join(self.run_dir, cwd) if cwd else self.run_dir
+        os.makedirs(self.cwd, exist_ok=True)
+        self.user_data = os.path.join(self.run_dir, "user-data")
+        for rel, content in (settings or {}).items():
+            path = os.path.join(self.user_data, SETTINGS_FOLDER, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb" if isinstance(content, bytes) else "w") as f:
+                f.write(content)
         self.xvfb = None
         self.proc = None
         self.disp = None
@@ -177,6 +194,12 @@ class Game:
             except Exception:
                 return None
         self.disp = wait_for(connect, 20, "Xvfb on " + self.display_name)
+        if self.wm:
+            self.wm_proc = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display_name),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            check_atom = self.disp.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            wait_for(lambda: self.disp.screen().root.get_full_property(check_atom, X.AnyPropertyType), 20,
+                     "the window manager")
 
     def start(self):
         env = dict(os.environ)
@@ -187,17 +210,19 @@ class Game:
             # llvmpipe starts a thread per core of the machine; on a loaded
             # machine more threads than the cores we may use only thrash.
             "LP_NUM_THREADS": str(min(4, len(os.sched_getaffinity(0)))),
+            # The settings file goes to a folder of this run, not the user's.
+            "XDG_DATA_HOME": self.user_data,
         })
         if self.audio_file:
             env["SDL_DISKAUDIOFILE"] = self.audio_file
         env.update(self.extra_env)
         self.out_path = os.path.join(self.run_dir, "stdout.txt")
         self.err_path = os.path.join(self.run_dir, "stderr.txt")
-        command = ["./rondavex"]
+        command = [os.path.join(self.run_dir, "rondavex")] + self.args
         if self.nice:
             command = ["nice", "-n", str(self.nice)] + command
         self.proc = subprocess.Popen(
-            command, cwd=self.run_dir, env=env,
+            command, cwd=self.cwd, env=env,
             stdout=open(self.out_path, "wb"), stderr=open(self.err_path, "wb"))
 
     def stop(self):
@@ -210,6 +235,9 @@ class Game:
             except Exception:
                 pass
             self.disp = None
+        if self.wm_proc and self.wm_proc.poll() is None:
+            self.wm_proc.terminate()
+            self.wm_proc.wait()
         if self.xvfb and self.xvfb.poll() is None:
             self.xvfb.terminate()
             try:
@@ -226,6 +254,17 @@ class Game:
     def alive(self):
         return self.proc.poll() is None
 
+    def settings_path(self):
+        return os.path.join(self.user_data, SETTINGS_FOLDER, "settings.txt")
+
+    def settings_text(self):
+        """The settings file as the game last wrote it; "" while there is none."""
+        try:
+            with open(self.settings_path()) as f:
+                return f.read()
+        except OSError:
+            return ""
+
     def stdout(self):
         with open(self.out_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
@@ -235,7 +274,7 @@ class Game:
             return f.read().decode("utf-8", "replace")
 
     # ---- the window -----------------------------------------------------
-    def _find_window(self):
+    def _find_window(self, any_size=False):
         root = self.disp.screen().root
         pid_atom = self.disp.intern_atom("_NET_WM_PID")
         stack = [root]
@@ -248,7 +287,7 @@ class Game:
             except Exception:
                 continue
             if (prop and prop.value and prop.value[0] == self.proc.pid
-                    and attrs.map_state == X.IsViewable and geom.width == WINDOW_W):
+                    and attrs.map_state == X.IsViewable and (any_size or geom.width == WINDOW_W)):
                 return w
             try:
                 stack.extend(w.query_tree().children)
@@ -256,13 +295,24 @@ class Game:
                 pass
         return None
 
-    def window(self, timeout=60):
+    def window(self, timeout=60, any_size=False):
+        """The game's window; of the game's size unless any_size (full screen)."""
         if self.window_id is None:
             def found():
                 check(self.alive(), "the game exited before its window appeared:\n" + self.stderr())
-                return self._find_window()
+                return self._find_window(any_size)
             self.window_id = wait_for(found, timeout, "the game window")
         return self.window_id
+
+    def is_fullscreen(self):
+        """True when the window manager shows the window full screen: its state
+        says so and it covers the whole screen."""
+        w = self.window()
+        prop = w.get_full_property(self.disp.intern_atom("_NET_WM_STATE"), X.AnyPropertyType)
+        states = [self.disp.get_atom_name(a) for a in (prop.value if prop else [])]
+        geom = w.get_geometry()
+        root = self.disp.screen().root.get_geometry()
+        return "_NET_WM_STATE_FULLSCREEN" in states and (geom.width, geom.height) == (root.width, root.height)
 
     def caption(self):
         w = self.window()

@@ -15,6 +15,19 @@ TEXT_STEP = TEXT_BUTTON_H + 8
 FIRST_Y = 180
 CENTRE_X = 512
 
+# The main menu's column, top to bottom.
+ROOT_BUTTONS = ("New Game", "Controls", "Options", "Quit")
+QUIT_INDEX = ROOT_BUTTONS.index("Quit")
+OPTIONS_INDEX = ROOT_BUTTONS.index("Options")
+
+# The Options screen: rows at y = 180, 220, 260 with " - " at x = 590, the
+# value at x = 630 and " + " at x = 710; the full-screen switch at x = 630.
+OPTIONS_MUSIC_DOWN = (598, 190)
+OPTIONS_MUSIC_UP = (718, 190)
+OPTIONS_EFFECTS_DOWN = (598, 230)
+OPTIONS_EFFECTS_UP = (718, 230)
+OPTIONS_FULLSCREEN = (642, 270)
+
 HEADING_BAND = (300, 128, 724, 175)   # "Main Menu", "Select Level:" ... at y = 135
 TITLE_BAND = (300, 50, 724, 110)      # "RONDAVEX", 50 px below the top
 FPS_CAPTION = re.compile(r"^(\d+) FPS$")
@@ -96,6 +109,10 @@ def wait_for_match(game, timeout=60, min_fps=1):
         m = FPS_CAPTION.match(game.caption() or "")
         return m and int(m.group(1)) >= min_fps and m
     return int(wait_for(fps, timeout, 'the caption "N FPS" with N > 0', interval=0.3).group(1))
+
+
+def open_options(game):
+    click_until_heading_changes(game, *text_button_centre(OPTIONS_INDEX), 'the Options screen after "Options"')
 
 
 def start_match(game, players=2, skins=(6, 7, 0, 1), level=0, min_fps=1):

@@ -4,6 +4,7 @@ import concurrent.futures
 import os
 import re
 import struct
+import subprocess
 import sys
 import time
 
@@ -63,13 +64,14 @@ def front_end_to_match():
     with h.Game("front_end_to_match") as g:
         menus.wait_for_menu(g)
         img = g.screenshot("main-menu")
-        # The title and the three buttons stand out from the orbiting background.
+        # The title and the buttons stand out from the orbiting background.
         check(img.count_matching(menus.is_title, *menus.TITLE_BAND) > 300, "no title in the top band")
-        for k, label in enumerate(("New Game", "Controls", "Quit")):
+        for k, label in enumerate(menus.ROOT_BUTTONS):
             n = menus.button_text_count(img, k)
             check(n > 40, '"%s" is not drawn at y = %d (%d text pixels)' % (label, menus.text_button_y(k), n))
-        below = img.count_matching(menus.is_button_text, 380, menus.text_button_y(3) + 10, 644, 400)
-        check(below < 20, "button-coloured pixels below the third button: %d" % below)
+        last = len(menus.ROOT_BUTTONS)
+        below = img.count_matching(menus.is_button_text, 380, menus.text_button_y(last) + 10, 644, 420)
+        check(below < 20, "button-coloured pixels below the last button: %d" % below)
         check(g.caption() == "", "the menus set a caption: %r" % g.caption())
 
         menus.start_match(g, players=2)  # waits for "N FPS" with N > 0
@@ -522,7 +524,7 @@ def fonts():
 def exit_status():
     with h.Game("quit") as g:
         menus.wait_for_menu(g)
-        g.click(*menus.text_button_centre(2))
+        g.click(*menus.text_button_centre(menus.QUIT_INDEX))
         status = g.wait_exit()
         check(status == 0, '"Quit" ended the game with status %d, not 0' % status)
     with h.Game("close_in_menu") as g:
@@ -531,6 +533,160 @@ def exit_status():
         status = g.wait_exit()
         check(status == 0, "closing the window in the menus ended the game with status %d, not 0" % status)
     check(g.stdout() == "" and g.stderr() == "", "a clean run printed: %r %r" % (g.stdout(), g.stderr()))
+
+
+# ---- settings, the Options screen and the command line ----------------------
+
+def settings_value(text, key):
+    m = re.search(r"^%s = (.*)$" % re.escape(key), text, re.M)
+    return m and m.group(1)
+
+
+def recorded_peak(g, start, seconds):
+    """Waits until `seconds` more of audio are on disk after byte `start`; the
+    peak of that stretch."""
+    wait_for(lambda: recorded_bytes(g) - start >= int(seconds * RATE) * 2, 60,
+             "%.1f s of recorded audio" % seconds, interval=0.2)
+    return h.rms_and_peak(samples_between(g.audio_file, start, start + int(seconds * RATE) * 2))
+
+
+def options_volumes():
+    with h.Game("options_volumes", audio_file="audio.raw") as g:
+        menus.wait_for_menu(g)
+        start = recorded_bytes(g)
+        music_rms, _ = recorded_peak(g, start + RATE * 2, 4.0)  # after the fade-in
+        check(music_rms > 100, "the menu music is not heard at 100 %%: RMS %.1f" % music_rms)
+
+        menus.open_options(g)
+        g.screenshot("options")
+        for _ in range(10):
+            g.click(*menus.OPTIONS_MUSIC_DOWN)
+        wait_for(lambda: settings_value(g.settings_text(), "music_volume") == "0", 10,
+                 "music_volume = 0 in the settings file")
+        _, silent_peak = recorded_peak(g, recorded_bytes(g) + RATE, 3.0)
+        check(silent_peak < 50, "the music is still heard at 0 %%: peak %d" % silent_peak)
+
+        # Every effects click plays a sample at the new volume; at 100 % it is
+        # the effect as loud as it always was (its channel at 128 of 128).
+        peaks = {}
+        for button, percent in [(menus.OPTIONS_EFFECTS_UP, 100), (menus.OPTIONS_EFFECTS_DOWN, 90)] + \
+                [(menus.OPTIONS_EFFECTS_DOWN, p) for p in (80, 70, 60, 50)]:
+            mark = recorded_bytes(g)
+            g.click(*button)
+            _, peaks[percent] = recorded_peak(g, mark, 1.5)
+        for percent, peak in sorted(peaks.items()):
+            expected = peaks[100] * round(128 * percent / 100) / 128
+            check(abs(peak - expected) < 0.05 * peaks[100],
+                  "the sample at %d %% peaks at %d, not about %d (peaks: %r)" % (percent, peak, expected, peaks))
+        check(peaks[100] > 20000, "the sample at 100 %% is faint: peak %d" % peaks[100])
+        print("menu music RMS %.0f at 100 %%, peak %d at 0 %%; effect sample peaks by percent: %r"
+              % (music_rms, silent_peak, peaks))
+        g.request_close()
+        check(g.wait_exit() == 0, "closing the window did not end the game with 0")
+        kept = g.settings_text()
+    check(settings_value(kept, "music_volume") == "0" and settings_value(kept, "effects_volume") == "50",
+          "the settings file does not hold the volumes:\n" + kept)
+
+    # The next run starts with them: the menu music stays silent.
+    with h.Game("options_volumes_again", audio_file="audio.raw", settings={"settings.txt": kept}) as g:
+        menus.wait_for_menu(g)
+        _, peak = recorded_peak(g, recorded_bytes(g) + RATE, 3.0)
+        check(peak < 50, "the music is heard in a run that starts at 0 %%: peak %d" % peak)
+
+
+def options_fullscreen():
+    with h.Game("options_fullscreen", wm=True) as g:
+        menus.wait_for_menu(g)
+        menus.open_options(g)
+        g.screenshot("options-windowed")
+        check(not g.is_fullscreen(), "the game starts full screen")
+        for on in (True, False, True):
+            g.click(*menus.OPTIONS_FULLSCREEN)
+            wait_for(lambda: g.is_fullscreen() == on, 20, "full screen %s after the click" % ("on" if on else "off"))
+            wait_for(lambda: settings_value(g.settings_text(), "fullscreen") == ("true" if on else "false"), 10,
+                     "fullscreen = %s in the settings file" % on)
+            g.screenshot_root("full-screen-on" if on else "full-screen-off")
+        g.request_close()
+        g.wait_exit()
+        kept = g.settings_text()
+
+    # The next run starts full screen, unless --windowed says otherwise for
+    # that run alone.
+    with h.Game("options_fullscreen_again", wm=True, settings={"settings.txt": kept}) as g:
+        g.window(any_size=True)
+        wait_for(g.is_fullscreen, 30, "the next run to start full screen")
+        g.screenshot_root("started-full-screen")
+    with h.Game("options_fullscreen_windowed", wm=True, settings={"settings.txt": kept}, args=["--windowed"]) as g:
+        menus.wait_for_menu(g)
+        time.sleep(1.0)
+        check(not g.is_fullscreen(), "--windowed started full screen")
+        g.request_close()
+        g.wait_exit()
+        check(settings_value(g.settings_text(), "fullscreen") == "true", "--windowed changed the kept setting")
+    with h.Game("options_fullscreen_option", wm=True, args=["--fullscreen"]) as g:
+        g.window(any_size=True)
+        wait_for(g.is_fullscreen, 30, "--fullscreen to start full screen")
+        g.request_close()
+        g.wait_exit()
+        check(g.settings_text() == "", "--fullscreen alone wrote a settings file:\n" + g.settings_text())
+
+
+def command_line():
+    # What ends before a window opens needs no display.
+    game = os.path.join(h.BUILD_DIR, "rondavex")
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    scratch = os.path.join(h.BUILD_DIR, "e2e-runs", "command_line")
+    os.makedirs(scratch, exist_ok=True)
+    env["XDG_DATA_HOME"] = os.path.join(scratch, "user-data")
+
+    def run(args):
+        return subprocess.run([game] + args, cwd=scratch, env=env, capture_output=True, text=True, timeout=60)
+    usage = run(["--help"]).stdout
+    check(usage.startswith("Usage: rondavex [OPTION]...\n") and "--data-dir DIR" in usage, "--help: %r" % usage)
+    # Columns: arguments, stdout, stderr, exit status.
+    cases = [
+        (["--help"], usage, "", 0),
+        (["--version"], "rondavex %s\n" % os.environ["RONDAVEX_VERSION"], "", 0),
+        (["--bogus"], "", "rondavex: unknown option --bogus\n" + usage, 2),
+        (["my_level.txt"], "", "rondavex: unexpected argument \"my_level.txt\"\n" + usage, 2),
+        (["--level"], "", "rondavex: --level needs a value\n" + usage, 2),
+        (["--level", "x.txt", "--players", "5"], "", "rondavex: --players must be 2, 3 or 4, not \"5\"\n" + usage, 2),
+        (["--players", "3"], "", "rondavex: --players needs --level\n" + usage, 2),
+        (["--data-dir", "nowhere"], "",
+         "rondavex: cannot use the data directory nowhere: No such file or directory\n" + usage, 2),
+    ]
+    for args, out, err, status in cases:
+        r = run(args)
+        check((r.stdout, r.stderr, r.returncode) == (out, err, status),
+              "%s: status %d\n--- stdout ---\n%s--- stderr ---\n%s" % (args, r.returncode, r.stdout, r.stderr))
+    check(not os.path.exists(env["XDG_DATA_HOME"]), "a run that did not play made a settings folder")
+
+    # A level that fails to load, named from a folder outside the data directory.
+    with h.Game("command_line_broken_level", cwd="mine", extra_files={"mine/broken.txt": BROKEN_LEVEL},
+                args=["--data-dir", "..", "--level", "broken.txt"]) as g:
+        status = g.wait_exit(60)
+        path = os.path.join(g.run_dir, "mine", "broken.txt")
+        report = BROKEN_LEVEL_REPORT.replace("levels/e2e_broken.txt", path)
+        check(status == 1, "a level that fails to load ended the game with %d, not 1" % status)
+        check(g.stderr() == report and g.stdout() == "",
+              "stderr %r, stdout %r; expected the report\n%s" % (g.stderr(), g.stdout(), report))
+
+    # A good one: straight into a match of three, the game in its data directory.
+    with open(os.path.join(h.BUILD_DIR, "levels", "crossroads.txt")) as f:
+        crossroads = f.read()
+    with h.Game("command_line_level", cwd="mine", extra_files={"mine/good.txt": crossroads},
+                args=["--data-dir", "..", "--level", "good.txt", "--players", "3"]) as g:
+        menus.wait_for_match(g, timeout=90)
+        img = g.screenshot("match-of-three")
+        for col in (20, 348, 676):
+            labels = img.count_matching(is_hud_label, col, 650, col + 120, 690)
+            check(labels > 50, "no player label in the HUD column at x = %d (%d pixels)" % (col, labels))
+        check(os.readlink("/proc/%d/cwd" % g.proc.pid) == os.path.realpath(g.run_dir), "not in the data directory")
+        ball_moves_with(g, "Right")
+        g.key("Escape")
+        menus.wait_for_menu(g, 30)
+        g.screenshot("back-in-menu")
+        check(g.stderr() == "", "stderr: %r" % g.stderr())
 
 
 SCENARIOS = {
@@ -544,6 +700,9 @@ SCENARIOS = {
     "missing_and_damaged_audio": missing_and_damaged_audio,
     "fonts": fonts,
     "exit_status": exit_status,
+    "options_volumes": options_volumes,
+    "options_fullscreen": options_fullscreen,
+    "command_line": command_line,
 }
 
 if __name__ == "__main__":

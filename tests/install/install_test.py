@@ -8,9 +8,11 @@ RONDAVEX_SOURCE_DIR: the source tree). Every installed tree stays under
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 BUILD_DIR = os.environ["RONDAVEX_BUILD_DIR"]
 SOURCE_DIR = os.environ["RONDAVEX_SOURCE_DIR"]
@@ -68,9 +70,12 @@ def layout_and_validators():
         "share/rondavex/resources/space2.jpg", "share/rondavex/resources/cool.mid",
         "share/rondavex/resources/ball_collision.wav",
         "share/applications/%s.desktop" % APP_ID, "share/metainfo/%s.metainfo.xml" % APP_ID,
+        "share/doc/rondavex/README.md", "share/doc/rondavex/LICENSE", "share/doc/rondavex/levels.md",
+        "share/doc/rondavex/example-level.txt", "share/man/man6/rondavex.6",
     ]
     expected += ["share/rondavex/levels/%s.txt" % name for name in SHIPPED_LEVELS]
-    expected += ["share/icons/hicolor/%dx%d/apps/rondavex.png" % (n, n) for n in ICON_SIZES]
+    expected += ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, name)
+                 for n in ICON_SIZES for name in ("rondavex", APP_ID)]
     missing = [rel for rel in expected if not os.path.isfile(os.path.join(prefix, rel))]
     check(not missing, "not installed: %s" % ", ".join(missing))
     for rel in ("bin/rondavex", "bin/rondavex-levelcheck", "libexec/rondavex/rondavex"):
@@ -84,10 +89,14 @@ def layout_and_validators():
     # Only the two commands are on PATH; the game itself is not.
     check(sorted(os.listdir(os.path.join(prefix, "bin"))) == ["rondavex", "rondavex-levelcheck"],
           "bin/ holds %s" % sorted(os.listdir(os.path.join(prefix, "bin"))))
-    # The icons are PNGs of the size their folder names.
+    # The icons are PNGs of the size their folder names, the same under both names.
     for n in ICON_SIZES:
-        with open(os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/rondavex.png" % (n, n)), "rb") as f:
-            head = f.read(24)
+        folder = os.path.join(prefix, "share/icons/hicolor/%dx%d/apps" % (n, n))
+        with open(os.path.join(folder, "rondavex.png"), "rb") as f:
+            icon = f.read()
+        with open(os.path.join(folder, APP_ID + ".png"), "rb") as f:
+            check(f.read() == icon, "the %d px icon under the application id differs" % n)
+        head = icon[:24]
         check(head[:8] == b"\x89PNG\r\n\x1a\n", "icon %d is not a PNG" % n)
         size = (int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big"))
         check(size == (n, n), "icon %dx%d is %dx%d" % (n, n, size[0], size[1]))
@@ -101,13 +110,67 @@ def layout_and_validators():
               "%s warns:\n%s" % (args[0], result.stdout))
     with open(desktop) as f:
         entry = f.read()
-    check("\nExec=rondavex\n" in entry and "\nIcon=rondavex\n" in entry,
+    check("\nExec=rondavex\n" in entry and "\nIcon=%s\n" % APP_ID in entry,
           "the desktop entry does not start the launcher with the installed icon:\n" + entry)
     with open(metainfo) as f:
         info = f.read()
     check("<id>%s</id>" % APP_ID in info and
           '<launchable type="desktop-id">%s.desktop</launchable>' % APP_ID in info,
           "the metainfo id or launchable does not match the desktop file name")
+    check_metainfo(metainfo)
+    check_licence_and_docs(prefix)
+    check_man_page(prefix)
+
+
+def check_metainfo(path):
+    """The licences, homepage, screenshots and the release of this version."""
+    root = ET.parse(path).getroot()
+    check(root.findtext("project_license") == "MIT AND OFL-1.1", "project_license: %r" % root.findtext("project_license"))
+    check(root.findtext("metadata_license") == "CC0-1.0", "metadata_license: %r" % root.findtext("metadata_license"))
+    homepage = [u.text for u in root.findall("url") if u.get("type") == "homepage"]
+    check(len(homepage) == 1 and homepage[0].startswith("https://"), "homepage: %r" % homepage)
+    # The screenshots are the README's, in its order.
+    with open(os.path.join(SOURCE_DIR, "README.md")) as f:
+        readme_shots = re.findall(r"!\[[^]]*\]\((docs/screenshots/[^)]+)\)", f.read())
+    images = [s.findtext("image") for s in root.iter("screenshot")]
+    check(readme_shots and [i.rsplit("/", 1)[-1] for i in images] == [r.rsplit("/", 1)[-1] for r in readme_shots],
+          "metainfo screenshots %r are not the README's %r" % (images, readme_shots))
+    for shot in readme_shots:
+        check(os.path.isfile(os.path.join(SOURCE_DIR, shot)), "no %s in the source tree" % shot)
+    releases = [r.get("version") for r in root.iter("release")]
+    check(os.environ["RONDAVEX_VERSION"] in releases, "no release entry for %s: %r" % (os.environ["RONDAVEX_VERSION"], releases))
+
+
+def check_licence_and_docs(prefix):
+    doc = os.path.join(prefix, "share/doc/rondavex")
+    with open(os.path.join(doc, "LICENSE")) as f:
+        licence = f.read()
+    check(licence.startswith("MIT License\n") and "Copyright (c) 2026 The Rondavex developers" in licence
+          and "SIL Open Font License" in licence, "LICENSE is not the MIT licence with the font note")
+    for name in ("README.md", "LICENSE"):
+        with open(os.path.join(SOURCE_DIR, name)) as a, open(os.path.join(doc, name)) as b:
+            check(a.read() == b.read(), "the installed %s differs from the source tree's" % name)
+    with open(os.path.join(prefix, "share/rondavex/resources/FONTS.txt")) as f:
+        fonts = f.read()
+    check(fonts.count("Licence:    SIL Open Font License, Version 1.1") == 3, "FONTS.txt does not give each font its OFL")
+
+
+def check_man_page(prefix):
+    """man -l renders the page without a warning, and it names every option of --help."""
+    page = os.path.join(prefix, "share/man/man6/rondavex.6")
+    result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
+                            env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat"))
+    check(result.returncode == 0 and result.stderr == "", "man -l %s:\n%s" % (page, result.stderr))
+    text = re.sub(r".\x08", "", result.stdout)  # overstriking, should a terminal be assumed
+    for heading in ("NAME", "SYNOPSIS", "OPTIONS", "CONTROLS", "FILES", "ENVIRONMENT", "EXIT STATUS"):
+        check("\n%s\n" % heading in text, "the man page has no %s section" % heading)
+    for word in ("SDL_SOUNDFONTS", "io.github.rondavex.Rondavex/settings.txt"):
+        check(word in text.replace("\u2010\n", "").replace("-\n", ""), "the man page does not mention %s" % word)
+    usage = run([os.path.join(prefix, "bin", "rondavex"), "--help"], cwd=prefix).stdout
+    options = sorted(set(re.findall(r"^  (--[a-z-]+)", usage, re.M)))
+    check(len(options) == 7, "options of --help: %r" % options)
+    missing = [o for o in options if o not in text]
+    check(not missing, "the man page lacks %s" % missing)
 
 
 # ---- the launcher -----------------------------------------------------------
@@ -116,21 +179,24 @@ class InstalledGame(h.Game):
     """The harness's game, started through an installed launcher from a working
     directory that holds no game data."""
 
-    def __init__(self, name, launcher, cwd):
+    def __init__(self, name, launcher, cwd, args=()):
         self.name = name
+        self.args = list(args)
         self.run_dir = cwd
         self.launcher = launcher
         self.audio_file = None
         self.extra_env = {}
         self.xvfb = self.proc = self.disp = self.window_id = None
+        self.wm, self.wm_proc = False, None
         self.shots = 0
         self.nice = 0
 
     def start(self):
-        env = dict(os.environ, DISPLAY=self.display_name, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, DISPLAY=self.display_name, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy",
+                   XDG_DATA_HOME=os.path.join(self.run_dir, "user-data"))
         self.out_path = os.path.join(self.run_dir, "stdout.txt")
         self.err_path = os.path.join(self.run_dir, "stderr.txt")
-        self.proc = subprocess.Popen([self.launcher], cwd=self.run_dir, env=env,
+        self.proc = subprocess.Popen([self.launcher] + self.args, cwd=self.run_dir, env=env,
                                      stdout=open(self.out_path, "wb"), stderr=open(self.err_path, "wb"))
 
 
@@ -157,6 +223,27 @@ def launcher_reaches_menu():
               "the installed game misses data:\n" + g.stderr())
 
 
+def launcher_command_line():
+    """The launcher passes the command line through, and a relative --level
+    means the file in the directory the command was started in."""
+    base, prefix = install("launcher_command_line")
+    launcher = os.path.join(prefix, "bin", "rondavex")
+    elsewhere = os.path.join(base, "elsewhere")
+    os.makedirs(elsewhere)
+    expect_output(run([launcher, "--version"], cwd=elsewhere), "rondavex %s\n" % os.environ["RONDAVEX_VERSION"], "", 0)
+    usage = run([launcher, "--help"], cwd=elsewhere).stdout
+    expect_output(run([launcher, "--players", "9"], cwd=elsewhere), "",
+                  "rondavex: --players must be 2, 3 or 4, not \"9\"\n" + usage, 2)
+    with open(os.path.join(elsewhere, "broken.txt"), "w") as f:
+        f.write(BROKEN_LEVEL)
+    with InstalledGame("launcher_command_line", launcher, elsewhere, ["--level", "broken.txt"]) as g:
+        status = g.wait_exit(60)
+        report = ("Error while parsing level file %s: \n"
+                  "Line 5: Couldn't parse a 3d vector from line \"20 0 0   # east edge\". "
+                  "(May be missing an end-of-section marker, \"||\".)\n\n" % os.path.join(elsewhere, "broken.txt"))
+        check(status == 1 and g.stderr() == report, "status %d, stderr %r" % (status, g.stderr()))
+
+
 def launcher_without_data():
     base = os.path.join(BUILD_DIR, "install-runs", "launcher_without_data")
     prefix = os.path.join(base, "prefix")
@@ -179,7 +266,10 @@ def launcher_without_data():
 
 
 FAKE_GAME = """#!/bin/sh
-echo "game in $(pwd -P) with $#: $*"
+[ "$1" = --data-dir ] || { echo "the data directory does not come first: $*"; exit 1; }
+data=$(cd -- "$2" && pwd -P)
+shift 2
+echo "game in $(pwd -P) on $data with $#: $*"
 """
 
 
@@ -226,7 +316,9 @@ def launcher_paths():
         os.makedirs(elsewhere)
         os.symlink(launcher, os.path.join(elsewhere, "rondavex"))
         result = run(["./rondavex", "a b", "c"], cwd=elsewhere)
-        expect_output(result, "game in %s with 2: a b c\n" % os.path.realpath(full(datadir)), "", 0)
+        # The game starts where the command did, so relative paths keep their meaning.
+        expect_output(result, "game in %s on %s with 2: a b c\n"
+                      % (os.path.realpath(elsewhere), os.path.realpath(full(datadir))), "", 0)
 
 
 # ---- the level checker ------------------------------------------------------
@@ -365,6 +457,7 @@ CASES = {
     "layout_and_validators": layout_and_validators,
     "launcher_reaches_menu": launcher_reaches_menu,
     "launcher_without_data": launcher_without_data,
+    "launcher_command_line": launcher_command_line,
     "launcher_paths": launcher_paths,
     "levelcheck_shipped_levels": levelcheck_shipped_levels,
     "levelcheck_broken_files": levelcheck_broken_files,

@@ -24,7 +24,11 @@
 #include "menus/level_selection_menu.h"
 #include "menus/menu.h"
 #include "menus/num_players_menu.h"
+#include "menus/options_menu.h"
 #include "menus/root_menu.h"
+#include "settings/settings_file.h"
+#include "settings/settings_store.h"
+#include "gfx/window.h"
 
 namespace fs = std::filesystem;
 
@@ -179,6 +183,94 @@ TEST_F(GameMenusTest, FromTheMainMenuToAMatchAndBackWithEscape) {
     EXPECT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
     EXPECT_TRUE(theArena->players.empty());
     EXPECT_FALSE(game.menuStep());
+}
+
+// The settings file of these tests, in the test's own folder.
+std::string settingsFile() { return (fs::current_path() / "settings.txt").string(); }
+
+TEST_F(GameMenusTest, OptionsScreenSwitchesTheWindowAndKeepsEveryChoice) {
+    SettingsStore store(settingsFile());
+    Game game;
+    game.settingsStore = &store;
+    game.applySettings(store.load());
+    game.init();
+
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Options")));
+    auto* options = dynamic_cast<OptionsMenu*>(game.menus.current.get());
+    ASSERT_NE(options, nullptr);
+    screenshot(game, "6_options");
+
+    ASSERT_FALSE(clickButton(game, options->fullscreenToggle));
+    EXPECT_TRUE(game.fullscreen);
+    EXPECT_TRUE(SDL_GetWindowFlags(gameWindow()) & SDL_WINDOW_FULLSCREEN) << "the window went full screen";
+    EXPECT_EQ(static_cast<TextButton&>(*game.menus.current->buttons[options->fullscreenToggle]).text, "On");
+    EXPECT_TRUE(readSettingsFile(settingsFile()).settings.fullscreen) << "the first change is written at once";
+
+    ASSERT_FALSE(clickButton(game, options->musicDown));
+    ASSERT_FALSE(clickButton(game, options->effectsDown));
+    ASSERT_FALSE(clickButton(game, options->fullscreenToggle));
+    EXPECT_FALSE(game.fullscreen);
+    EXPECT_FALSE(SDL_GetWindowFlags(gameWindow()) & SDL_WINDOW_FULLSCREEN) << "and back to a window";
+    EXPECT_EQ(game.sound.musicVolumePercent, 90);
+    EXPECT_EQ(game.sound.effectsVolumePercent, 90);
+
+    store.flush();  // as at quit
+    const Settings kept = readSettingsFile(settingsFile()).settings;
+    EXPECT_FALSE(kept.fullscreen);
+    EXPECT_EQ(kept.musicVolume, 90);
+    EXPECT_EQ(kept.effectsVolume, 90);
+    EXPECT_FALSE(clickButton(game, options->back)) << "the menus go on";
+    EXPECT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
+}
+
+TEST_F(GameMenusTest, MenuChoicesAreKeptAndALevelFileStartsAMatch) {
+    SettingsStore store(settingsFile());
+    Game game;
+    game.settingsStore = &store;
+    game.applySettings(store.load());
+    game.init();
+
+    ASSERT_FALSE(clickButton(game, indexOf(game, "New Game")));
+    ASSERT_FALSE(clickButton(game, indexOf(game, "2 Players")));
+    ASSERT_FALSE(clickButton(game, 6));  // the earth
+    ASSERT_FALSE(clickButton(game, 4));  // the moon
+    ASSERT_TRUE(clickButton(game, indexOf(game, "The Platform")));
+    store.flush();
+    Settings kept = readSettingsFile(settingsFile()).settings;
+    EXPECT_EQ(kept.players, 2);
+    EXPECT_EQ(kept.skins, (std::array<std::string, 4>{"earth.png", "moon.png", "", ""}));
+    EXPECT_EQ(kept.level, "levels/platform.txt");
+
+    // Keys 6 to 9 in the match: kept, and held within their limits.
+    for (int i = 0; i < 80; ++i) game.handleKeyDown(SDLK_6);
+    for (int i = 0; i < 5; ++i) game.handleKeyDown(SDLK_9);
+    EXPECT_EQ(game.fovOffset, 60.0) << "a field of view of 150 degrees at most";
+    EXPECT_NEAR(game.aspectFactor, 0.75, 1e-12);
+    store.flush();
+    kept = readSettingsFile(settingsFile()).settings;
+    EXPECT_EQ(kept.fovOffset, 60.0);
+    EXPECT_EQ(kept.aspectFactor, game.aspectFactor);
+
+    // The command line's way in: the last skins, then the first free one.
+    ASSERT_TRUE(game.startMatchFromLevelFile("levels/platform.txt", 3));
+    ASSERT_EQ(theArena->players.size(), 3u);
+    const std::vector<Skin> skins = BallSelectionMenu::skinList();
+    EXPECT_EQ(theArena->players[0]->ball->skin.texture, skins[6].texture);
+    EXPECT_EQ(theArena->players[1]->ball->skin.texture, skins[4].texture);
+    EXPECT_EQ(theArena->players[2]->ball->skin.texture, skins[0].texture);
+    EXPECT_FALSE(game.matchStep());
+    EXPECT_EQ(readSettingsFile(settingsFile()).settings.players, 2) << "a level tried from the command line is not a menu choice";
+
+    // A level that does not load, and one with too few spawn points.
+    std::ofstream("levels/broken.txt") << "SURFACES\nnonsense\n";
+    std::ofstream("levels/two.txt") << "SURFACES\n||\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(game.startMatchFromLevelFile("levels/broken.txt", 2));
+    EXPECT_FALSE(game.startMatchFromLevelFile("levels/two.txt", 3));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Error while parsing level file levels/broken.txt: \n"), std::string::npos) << said;
+    EXPECT_NE(said.find("Level file levels/two.txt has 0 spawn points, but 3 players need one each.\n"),
+              std::string::npos) << said;
 }
 
 }  // namespace

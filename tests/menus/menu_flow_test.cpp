@@ -93,9 +93,11 @@ TEST_F(MenuFlowTest, RootShowsTitleAndAColumnOfCentredButtons) {
     EXPECT_EQ(screen().heading.y, 135);
     EXPECT_EQ(screen().heading.fontSize, 30);
 
-    ASSERT_EQ(screen().buttons.size(), 3u);
+    ASSERT_EQ(screen().buttons.size(), 4u);
+    const char* const labels[] = {"New Game", "Controls", "Options", "Quit"};
     int y = 180;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(static_cast<TextButton&>(*screen().buttons[i]).text, labels[i]);
         const Button& b = *screen().buttons[i];
         EXPECT_EQ(b.y, y) << "button " << i;
         EXPECT_EQ(b.x, static_cast<int>((1024 - b.width()) * 0.5)) << "button " << i;

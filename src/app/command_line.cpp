@@ -1,0 +1,98 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+#ifndef RONDAVEX_VERSION
+#define RONDAVEX_VERSION "unknown"
+#endif
+
+namespace {
+
+const char* const usage =
+    "Usage: rondavex [OPTION]...\n"
+    "Plays Rondavex, a ball arena game for two to four players on one machine.\n"
+    "  --fullscreen       play full screen this time (the Options screen and the\n"
+    "                     f key keep a choice for later runs)\n"
+    "  --windowed         play in a window this time\n"
+    "  --level FILE       start straight into a match on the level FILE, for\n"
+    "                     trying a level; ends with status 1 if it does not load\n"
+    "  --players N        the number of players of that match, 2 to 4 (default:\n"
+    "                     the last number chosen in the menus)\n"
+    "  --data-dir DIR     read resources/, shaders/ and levels/ from DIR\n"
+    "  --help             show this text and exit\n"
+    "  --version          show the version and exit\n"
+    "Relative paths are taken from the directory the command is started in.\n"
+    "Exit status: 0 after Quit, 1 when the window is closed or the game cannot\n"
+    "start, 2 on a command-line error.\n";
+
+CommandLine failure(std::string message) {
+    CommandLine c;
+    c.action = CommandLine::Action::Error;
+    c.error = std::move(message);
+    return c;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    bool playersGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> value;
+        if (option.rfind("--", 0) == 0) {
+            const size_t eq = option.find('=');
+            if (eq != std::string::npos) {
+                value = option.substr(eq + 1);
+                option.resize(eq);
+            }
+        }
+        const bool takesValue = option == "--level" || option == "--players" || option == "--data-dir";
+        const bool known = takesValue || option == "--help" || option == "-h" || option == "--version" ||
+                           option == "--fullscreen" || option == "--windowed";
+        if (!known) {
+            if (option.size() > 1 && option[0] == '-') return failure("unknown option " + option);
+            return failure("unexpected argument \"" + option + "\"");
+        }
+        if (takesValue && !value) {
+            if (i + 1 >= args.size()) return failure(option + " needs a value");
+            value = args[++i];
+        }
+        if (!takesValue && value) return failure(option + " takes no value");
+        if (takesValue && value->empty()) return failure(option + " needs a value");
+
+        if (option == "--help" || option == "-h") {
+            c.action = CommandLine::Action::Help;
+            return c;
+        } else if (option == "--version") {
+            c.action = CommandLine::Action::Version;
+            return c;
+        } else if (option == "--fullscreen") {
+            c.fullscreen = true;
+        } else if (option == "--windowed") {
+            c.fullscreen = false;
+        } else if (option == "--level") {
+            c.levelFile = *value;
+        } else if (option == "--data-dir") {
+            c.dataDir = *value;
+        } else if (option == "--players") {
+            int n = 0;
+            const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), n);
+            if (ec != std::errc() || end != value->data() + value->size() || n < 2 || n > 4)
+                return failure("--players must be 2, 3 or 4, not \"" + *value + "\"");
+            c.players = n;
+            playersGiven = true;
+        }
+    }
+    if (playersGiven && c.levelFile.empty()) return failure("--players needs --level");
+    return c;
+}
+
+const char* commandLineUsage() { return usage; }
+
+std::string versionText() { return std::string("rondavex ") + RONDAVEX_VERSION + "\n"; }
+
+std::string resolveFrom(const std::string& base, const std::string& path) {
+    if (path.empty() || path.front() == '/' || base.empty()) return path;
+    return base.back() == '/' ? base + path : base + "/" + path;
+}

@@ -1,0 +1,97 @@
+#include "app/launch.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/game.h"
+#include "gfx/window.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+SettingsStore* storeToFlush = nullptr;
+
+// The process ends through exit() (Quit, the window's close, fatal errors):
+// the last change is written then.
+void flushSettingsAtExit() {
+    if (storeToFlush) storeToFlush->flush();
+}
+
+std::string currentDirectory() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return "";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "rondavex: %s\n%s", message.c_str(), commandLineUsage());
+    return 2;
+}
+
+std::string settingsPath() {
+    // The org part is left empty: SDL then uses the one folder named here.
+    char* folder = SDL_GetPrefPath("", settingsFolderName);
+    if (!folder) {
+        std::fprintf(stderr, "Warning: no folder for the settings file (%s); settings are not kept.\n",
+                     SDL_GetError());
+        return "";
+    }
+    std::string path = std::string(folder) + settingsFileName;
+    SDL_free(folder);
+    return path;
+}
+
+}  // namespace
+
+int runRondavex(int argc, char** argv) {
+    const CommandLine line = parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Help: std::fputs(commandLineUsage(), stdout); return 0;
+        case CommandLine::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
+        case CommandLine::Action::Error: return usageError(line.error);
+        case CommandLine::Action::Play: break;
+    }
+
+    // Paths given on the command line mean what they mean where the command
+    // was started, whatever the data directory.
+    const std::string startDir = currentDirectory();
+    const std::string levelFile = resolveFrom(startDir, line.levelFile);
+    if (!line.dataDir.empty() && chdir(resolveFrom(startDir, line.dataDir).c_str()) != 0)
+        return usageError("cannot use the data directory " + line.dataDir + ": " + std::strerror(errno));
+
+    static SettingsStore store(settingsPath());
+    storeToFlush = &store;
+    std::atexit(flushSettingsAtExit);
+
+    Game game;
+    game.settingsStore = &store;
+    game.applySettings(store.load(), line.fullscreen);
+    game.init();
+
+    bool inMatch = false;
+    if (!levelFile.empty()) {
+        const int players = line.players > 0 ? line.players : game.settings.players;
+        if (!game.startMatchFromLevelFile(levelFile, players)) std::exit(1);
+        inMatch = true;
+    }
+    for (;;) {
+        if (!inMatch) {
+            while (!game.menuStep()) {
+            }
+        }
+        inMatch = false;
+        while (!game.matchStep()) {
+        }
+    }
+}

@@ -1,0 +1,137 @@
+#include "menus/options_menu.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "audio/sound.h"
+#include "menus/menu_state.h"
+#include "menus/root_menu.h"
+
+namespace {
+constexpr SDL_Color labelColor{230, 230, 230, 255};
+constexpr int titleSize = 26;
+constexpr int32_t firstY = 180;
+constexpr int32_t rowPitch = 40;        // pixels from one setting to the next
+constexpr int32_t labelX = 300;         // setting names
+constexpr int32_t downX = 590;          // " - "
+constexpr int32_t valueX = 630;         // "100 %"
+constexpr int32_t upX = 710;            // " + "
+constexpr int32_t sectionGap = 30;      // extra pixels above the controllers
+constexpr int32_t lineX = 310;          // controller lines
+constexpr int32_t lineGap = 8;
+constexpr int32_t backGap = 30;         // extra pixels above "Back"
+constexpr size_t longestName = 40;      // characters of a controller name shown
+constexpr int seatCount = settings_limits::seatCount;
+
+TextButton& addText(Menu& menu, const std::string& text, int32_t x, int32_t y, bool clickable, int size = 20) {
+    auto button = std::make_unique<TextButton>();
+    button->enabled = clickable;
+    if (!clickable) button->color = labelColor;
+    button->fontSize = size;
+    button->setText(text);
+    button->x = x;
+    button->y = y;
+    TextButton& ref = *button;
+    menu.buttons.push_back(std::move(button));
+    return ref;
+}
+
+std::string percent(int value) { return std::to_string(value) + " %"; }
+}  // namespace
+
+std::string OptionsMenu::controllerLine(int index, const std::string& name) {
+    std::string shown = name.empty() ? "Unnamed controller" : name;
+    if (shown.size() > longestName) shown = shown.substr(0, longestName - 3) + "...";
+    std::string line = "Controller " + std::to_string(index + 1) + ": " + shown;
+    // Joystick i steers player i + 1 in a match that has that many players.
+    line += index < seatCount ? " - Player " + std::to_string(index + 1) : " - no seat";
+    return line;
+}
+
+Settings& OptionsMenu::settings() { return menuState->settings ? *menuState->settings : ownSettings; }
+
+bool OptionsMenu::fullscreen() const {
+    return menuState->isFullscreen ? menuState->isFullscreen() : ownFullscreen;
+}
+
+void OptionsMenu::changed() {
+    if (menuState->settingsChanged) menuState->settingsChanged();
+}
+
+void OptionsMenu::enter() {
+    setHeading("Options");
+    int32_t y = firstY;
+
+    addText(*this, "Music Volume", labelX, y, false);
+    musicDown = static_cast<int32_t>(buttons.size());
+    addText(*this, " - ", downX, y, true);
+    musicValue = &addText(*this, percent(settings().musicVolume), valueX, y, false);
+    musicUp = static_cast<int32_t>(buttons.size());
+    addText(*this, " + ", upX, y, true);
+    y += rowPitch;
+
+    addText(*this, "Effects Volume", labelX, y, false);
+    effectsDown = static_cast<int32_t>(buttons.size());
+    addText(*this, " - ", downX, y, true);
+    effectsValue = &addText(*this, percent(settings().effectsVolume), valueX, y, false);
+    effectsUp = static_cast<int32_t>(buttons.size());
+    addText(*this, " + ", upX, y, true);
+    y += rowPitch;
+
+    addText(*this, "Full Screen", labelX, y, false);
+    fullscreenToggle = static_cast<int32_t>(buttons.size());
+    addText(*this, fullscreen() ? "On" : "Off", valueX, y, true);
+    y += rowPitch + sectionGap;
+
+    y = addText(*this, "Controllers and Seats:", labelX, y, false, titleSize).height() + y + lineGap;
+    controllerLines.clear();
+    const int count = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_JoystickNameForIndex(i);
+        controllerLines.push_back(controllerLine(i, name ? name : ""));
+    }
+    if (controllerLines.empty()) controllerLines.push_back("No controllers connected");
+    for (const std::string& line : controllerLines) y += addText(*this, line, lineX, y, false).height() + lineGap;
+
+    back = static_cast<int32_t>(buttons.size());
+    addCentredTextButton("Back", y + backGap);
+}
+
+void OptionsMenu::showValues() {
+    musicValue->setText(percent(settings().musicVolume));
+    effectsValue->setText(percent(settings().effectsVolume));
+}
+
+NextMenu OptionsMenu::onButton(int32_t index) {
+    Settings& s = settings();
+    using settings_limits::maxVolume;
+    using settings_limits::minVolume;
+    if (index == musicDown || index == musicUp) {
+        const int step = index == musicUp ? volumeStep : -volumeStep;
+        s.musicVolume = std::clamp(s.musicVolume + step, minVolume, maxVolume);
+        setMusicVolumePercent(s.musicVolume);
+        showValues();
+        changed();
+    } else if (index == effectsDown || index == effectsUp) {
+        const int step = index == effectsUp ? volumeStep : -volumeStep;
+        s.effectsVolume = std::clamp(s.effectsVolume + step, minVolume, maxVolume);
+        setEffectsVolumePercent(s.effectsVolume);
+        // A sample at the new volume: the loudest effect at its full volume.
+        playEffect(Effect::BallCollision, 128);
+        showValues();
+        changed();
+    } else if (index == fullscreenToggle) {
+        const bool on = !fullscreen();
+        if (menuState->setFullscreen) {
+            menuState->setFullscreen(on);
+        } else {
+            ownFullscreen = on;
+        }
+        static_cast<TextButton&>(*buttons[fullscreenToggle]).setText(fullscreen() ? "On" : "Off");
+    } else if (index == back) {
+        return NextMenu::moveTo(std::make_unique<RootMenu>(menuState));
+    }
+    return NextMenu::stayHere();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The Options screen: music and effects volume in steps of 10 %, full screen
+// on or off, the connected controllers with the seat each one drives, and
+// "Back" to the main menu. Every change goes to the game's settings at once.
+
+#include <string>
+
+#include "menus/menu.h"
+#include "settings/settings.h"
+
+class OptionsMenu : public Menu {
+public:
+    explicit OptionsMenu(MenuState* state) : Menu(state) {}
+    void enter() override;
+    NextMenu onButton(int32_t index) override;
+
+    static constexpr int volumeStep = 10;  // percent per click
+
+    // Indices of the clickable buttons, set by enter().
+    int32_t musicDown = -1, musicUp = -1;
+    int32_t effectsDown = -1, effectsUp = -1;
+    int32_t fullscreenToggle = -1;
+    int32_t back = -1;
+    // The value labels.
+    TextButton* musicValue = nullptr;
+    TextButton* effectsValue = nullptr;
+    // One line per controller SDL reports ("No controllers connected" when none).
+    std::vector<std::string> controllerLines;
+
+    // "Controller N: <name> - Player N", or without a seat past the fourth.
+    static std::string controllerLine(int index, const std::string& name);
+
+private:
+    Settings& settings();
+    bool fullscreen() const;
+    void changed();
+    void showValues();
+
+    Settings ownSettings;     // when the game gave none
+    bool ownFullscreen = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// What a player chooses and the game keeps between runs: window, volumes,
+// view adjustments, the last match set-up and the computer seats. A plain
+// record; reading and writing it is settings_file.h, keeping it on disk while
+// the game runs is settings_store.h. Nothing here needs SDL or GL.
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Who plays a seat (a player slot 1..4) and, for a computer, how well.
+enum class SeatKind { Human, Computer };
+enum class SeatSkill { Easy, Normal, Hard };
+
+struct SeatSetting {
+    SeatKind kind = SeatKind::Human;
+    SeatSkill skill = SeatSkill::Normal;
+    bool operator==(const SeatSetting&) const = default;
+};
+
+// Limits of the stored values; a value read outside them is clamped.
+namespace settings_limits {
+constexpr int minVolume = 0;  // percent of the game's fixed volumes
+constexpr int maxVolume = 100;
+constexpr int minWindowWidth = 320, maxWindowWidth = 16384;  // pixels
+constexpr int minWindowHeight = 240, maxWindowHeight = 16384;
+// Field of view 90 + offset kept within 30..150 degrees.
+constexpr double minFovOffset = -60.0, maxFovOffset = 60.0;
+// Multiplies 4/3 to give the aspect ratio of full-width views.
+constexpr double minAspectFactor = 0.5, maxAspectFactor = 2.0;
+constexpr int minPlayers = 2, maxPlayers = 4;
+constexpr int seatCount = 4;
+}  // namespace settings_limits
+
+struct Settings {
+    bool fullscreen = false;
+    int windowWidth = 1024;  // pixels
+    int windowHeight = 768;
+    int musicVolume = 100;    // percent; 100 gives the game's own volumes
+    int effectsVolume = 100;  // percent
+    double fovOffset = 0.0;     // degrees added to the 90-degree field of view
+    double aspectFactor = 0.8;  // times 4/3
+    int players = 2;            // the last number of players chosen
+    // Skins of the last match, player by player, by their texture file name
+    // ("earth.png"); an empty name is no choice.
+    std::array<std::string, settings_limits::maxPlayers> skins;
+    std::string level;  // the level file of the last match, as the level list names it
+    std::array<SeatSetting, settings_limits::seatCount> seats;
+
+    // Lines of keys this version does not know (a newer game wrote them),
+    // kept in file order so a rewrite does not lose them.
+    std::vector<std::pair<std::string, std::string>> unknownKeys;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Brings every value into its limits.
+void clampSettings(Settings& s);
+
+// Names of the seat values in the file.
+const char* seatKindName(SeatKind kind);
+const char* seatSkillName(SeatSkill skill);

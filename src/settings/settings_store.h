@@ -1,0 +1,44 @@
+#pragma once
+// Keeps the settings file in step with the game: read once at start, written
+// at most once a second after a change and once more at quit. A failed write
+// is said once on stderr and the game plays on; the next change tries again.
+
+#include <string>
+
+#include "settings/settings.h"
+
+class SettingsStore {
+public:
+    // path: the settings file; an empty path keeps nothing (no folder for it).
+    explicit SettingsStore(std::string path);
+
+    // Reads the file (printing its warning, if any, on stderr) and returns
+    // what it holds, defaults for what it could not read.
+    const Settings& load();
+
+    // The game's settings now (seconds on any steady clock); a difference from
+    // what was last written marks them to be written.
+    void set(const Settings& settings, double now);
+    // Writes a pending change once the last write is a second old.
+    void update(double now);
+    // Writes a pending change now (quit).
+    void flush();
+
+    const std::string& path() const { return path_; }
+    const Settings& settings() const { return current_; }
+    bool pending() const { return current_ != written_; }
+    int writeCount() const { return writes_; }
+
+    // Seconds between two writes at the most.
+    static constexpr double writeInterval = 1.0;
+
+private:
+    void write(double now);
+
+    std::string path_;
+    Settings current_;
+    Settings written_;  // what the file holds (or held when it was read)
+    double lastAttempt_ = -1e300;
+    bool failureReported_ = false;
+    int writes_ = 0;
+};
