@@ -277,10 +277,10 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_MINIMIZED: windowHidden = true; break;
+                // Not on an expose: one queued before an unmap may still come after it.
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_EXPOSED: windowHidden = false; break;
+                case SDL_WINDOWEVENT_MAXIMIZED: windowHidden = false; break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A running match pauses as the pause key does; the
                     // player resumes it with that key.
