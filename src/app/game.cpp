@@ -288,6 +288,11 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
                     break;
                 default: break;
             }
+            // SDL's own flags are the last word: a late event of an earlier
+            // state (a restore queued before an unmap) does not show the window.
+            if (SDL_Window* w = gameWindow()) {
+                windowHidden = (SDL_GetWindowFlags(w) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+            }
             break;
         case SDL_JOYAXISMOTION: {
             const int j = joystickIndexOf(event.jaxis.which);

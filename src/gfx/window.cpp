@@ -16,6 +16,9 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 
+int windowedWidth = screenWidth;  // window units, kept while full screen
+int windowedHeight = screenHeight;
+
 FramePacing pacing = FramePacing::uncapped;
 int capRate = 0;  // frames a second under the frame cap
 std::chrono::steady_clock::time_point nextFrameDue{};
@@ -111,13 +114,19 @@ bool openGameWindow(bool fullscreen) {
 }
 
 void setGameFullscreen(bool fullscreen) {
-    if (window) SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window) return;
+    const bool wasFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (fullscreen && !wasFullscreen) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager SDL can keep the full-screen size as the
+    // window's own after leaving it: give the window its size back.
+    if (!fullscreen && wasFullscreen) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
 }
 
 void gameWindowSize(int& width, int& height) {
-    width = screenWidth;
-    height = screenHeight;
-    if (window) SDL_GetWindowSize(window, &width, &height);
+    width = windowedWidth;
+    height = windowedHeight;
+    if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window, &width, &height);
 }
 
 void setGameWindowSize(int width, int height) {

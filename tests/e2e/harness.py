@@ -164,7 +164,7 @@ class Game:
         read_end, write_end = os.pipe()
         nice = ["nice", "-n", str(self.nice)] if self.nice else []
         self.xvfb = subprocess.Popen(
-            nice + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen_spec, "-nolisten", "tcp",
+            nice + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", getattr(self, "screen_spec", "1280x1024x24"), "-nolisten", "tcp",
              "+extension", "GLX", "-noreset"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         os.close(write_end)
