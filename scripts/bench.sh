@@ -21,6 +21,8 @@
 # differences (sky: one level of 255 on at most 0.1 % of the pixels; ball
 # culling: two levels on at most 0.01 %; view culling: none at all).
 set -euo pipefail
+# Frame rates are measured without vsync or the game's frame cap.
+export RONDAVEX_UNCAPPED=1
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}

@@ -101,6 +101,8 @@ int frames(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Frames as fast as they come: neither vsync nor the frame cap waits.
+    setenv("RONDAVEX_UNCAPPED", "1", 1);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "steps") return steps();
     if (mode == "frames" && argc > 2) return frames(argv[2]);

@@ -130,6 +130,7 @@ void profileFrames(Game& game, int frames) {
     Timer timer;
     for (int f = 0; f < frames; ++f) {
         timer.start();
+        refreshScreenBox();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         timer.lap(Clear);
         if (game.splitScreen) {
@@ -138,7 +139,7 @@ void profileFrames(Game& game, int frames) {
                 game.viewIndex = i;
                 int vp[4];
                 Game::splitViewport(i, n, vp);
-                glViewport(vp[0], vp[1], vp[2], vp[3]);
+                setVirtualViewport(PixelRect{vp[0], vp[1], vp[2], vp[3]});
                 glMatrixMode(GL_PROJECTION);
                 glLoadIdentity();
                 gluPerspective(90.0 + game.fovOffset, game.splitAspect(n), 1.0, 3000.0);
@@ -152,7 +153,7 @@ void profileFrames(Game& game, int frames) {
             }
         } else {
             game.viewIndex = -1;
-            glViewport(0, 0, 1024, 768);
+            setVirtualViewport(PixelRect{0, 0, screenWidth, screenHeight});
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
             gluPerspective(90.0 + game.fovOffset, game.aspectFactor * 4.0 / 3.0, 1.0, 3000.0);

@@ -100,6 +100,8 @@ double threadCpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Frame rates are measured without vsync or the frame cap.
+    setenv("RONDAVEX_UNCAPPED", "1", 1);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_render menus|shared2|split4|tilt|fireworks [seconds] [warm-up] | startup\n");
         return 2;

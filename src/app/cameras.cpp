@@ -13,6 +13,7 @@
 #include "gfx/view.h"
 #include "math/constants.h"
 #include "gfx/screen.h"
+#include "gfx/virtual_screen.h"
 
 namespace {
 constexpr double tiny = 1e-6;
@@ -112,6 +113,9 @@ void Game::playerViewCamera(int i, Vec3& from, Vec3& to, bool& missileView) cons
 }
 
 void Game::drawMatchFrame() {
+    // The clear covers the whole drawable: outside the screen's box it
+    // leaves the black bars.
+    refreshScreenBox();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (splitScreen) {
         const int n = static_cast<int>(theArena->players.size());
@@ -119,7 +123,7 @@ void Game::drawMatchFrame() {
             viewIndex = i;
             int vp[4];
             splitViewport(i, n, vp);
-            glViewport(vp[0], vp[1], vp[2], vp[3]);
+            setVirtualViewport(PixelRect{vp[0], vp[1], vp[2], vp[3]});
             perspective(splitAspect(n), verticalFov + fovOffset);
             Vec3 from, to;
             bool missileView = false;
@@ -134,7 +138,7 @@ void Game::drawMatchFrame() {
         }
     } else {
         viewIndex = -1;
-        glViewport(0, 0, screenWidth, screenHeight);
+        setVirtualViewport(PixelRect{0, 0, screenWidth, screenHeight});
         perspective(aspectFactor * 4.0 / 3.0, verticalFov + fovOffset);
         lookAt(eye, target);
         theArena->draw(-1, false);
@@ -145,8 +149,10 @@ void Game::drawMatchFrame() {
 }
 
 void Game::drawMenuFrame() {
+    refreshScreenBox();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    // No viewport call: a match always ends with a full-window frame.
+    // The whole screen: the window may have changed size since the last frame.
+    setVirtualViewport(PixelRect{0, 0, screenWidth, screenHeight});
     perspective(1.0, verticalFov);
     lookAt(eye, target);
     theArena->draw(-1, false);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,8 +22,18 @@
 Game* theGame = nullptr;
 
 namespace {
+// The whole part of amount plus what was left over, leaving the new fraction
+// in rest: mouse motion scaled to virtual pixels loses nothing.
+int32_t takeWhole(double& rest, double amount) {
+    const double total = rest + amount;
+    const double whole = std::trunc(total);
+    rest = total - whole;
+    return static_cast<int32_t>(whole);
+}
+
 constexpr double longestStep = 0.1;        // seconds; a longer match step is dropped whole
 constexpr double returnDelay = 5.0;        // seconds after a match end before controls leave it
+constexpr int hiddenWaitMs = 250;          // longest wait for an event while the window is hidden
 const Vec3 sharedCameraStart(0.0, 50.0, 60.0);
 const Vec3 endOfMatchCamera(0.0, 0.0, 15.0);
 const char* const menuMusic = "resources/cool.mid";
@@ -100,6 +111,7 @@ void Game::resetMatchState() {
 
 void Game::resetToMenu() {
     resetMatchState();
+    setWindowCaption(menuCaption);
     menus.showRoot();
     changeMusic(menuMusic);
 }
@@ -111,7 +123,19 @@ void Game::loadMenuBackground() {
     theArena->loadLevel(*level);
 }
 
+bool Game::idleWhileHidden(bool inMatch) {
+    if (!windowHidden) return false;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, hiddenWaitMs)) {
+        handleEvent(event, inMatch);
+        while (SDL_PollEvent(&event)) handleEvent(event, inMatch);
+    }
+    lastStepTime = wallClock();
+    return true;
+}
+
 bool Game::menuStep() {
+    if (idleWhileHidden(false)) return false;
     const double sample = wallClock();
     frameTime = sample - lastStepTime;
     lastStepTime = wallClock();
@@ -130,6 +154,8 @@ bool Game::menuStep() {
 }
 
 bool Game::matchStep() {
+    // Hidden, the match stands still: no step, no frame, no frame counted.
+    if (idleWhileHidden(true)) return false;
     currentTime = wallClock();
     if (currentTime - lastFpsTime > 1.0) {
         char caption[32];
@@ -199,7 +225,13 @@ void Game::processEvents(bool inMatch) {
         menus.click(clickX, clickY);
         clickPending = false;
     }
-    if (menus.current) menus.hover(mouseX, mouseY);
+    if (menus.current) {
+        if (mouseInside) {
+            menus.hover(mouseX, mouseY);
+        } else {
+            menus.hover(-1, -1);  // on a bar: over no button
+        }
+    }
 }
 
 void Game::handleEvent(const SDL_Event& event, bool inMatch) {
@@ -213,20 +245,53 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.sym))
                 heldKeys.set(b->player, b->control, false);
             break;
-        case SDL_MOUSEMOTION:
-            mouseX = static_cast<uint16_t>(event.motion.x);
-            mouseY = static_cast<uint16_t>(event.motion.y);
+        case SDL_MOUSEMOTION: {
+            // Positions and drags in virtual-screen pixels. Off the box
+            // (on a bar) the mouse is nowhere: no button is hovered.
+            const ScreenPoint p = mouseToScreen(event.motion.x, event.motion.y);
+            mouseInside = p.inside;
+            mouseX = static_cast<uint16_t>(p.inside ? p.x : 0);
+            mouseY = static_cast<uint16_t>(p.inside ? p.y : 0);
+            const double scale = mouseMotionToScreen();
             if (event.motion.state & SDL_BUTTON_LMASK) {
-                dragX += event.motion.xrel;
-                dragY += event.motion.yrel;
+                dragX += takeWhole(dragRestX, event.motion.xrel * scale);
+                dragY += takeWhole(dragRestY, event.motion.yrel * scale);
             }
-            if (event.motion.state & SDL_BUTTON_RMASK) rightDragY += event.motion.yrel;
+            if (event.motion.state & SDL_BUTTON_RMASK) {
+                rightDragY += takeWhole(rightDragRestY, event.motion.yrel * scale);
+            }
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
+                // A click on a bar does nothing.
+                const ScreenPoint p = mouseToScreen(event.button.x, event.button.y);
+                if (!p.inside) break;
                 clickPending = true;
-                clickX = static_cast<int16_t>(event.button.x);
-                clickY = static_cast<int16_t>(event.button.y);
+                clickX = static_cast<int16_t>(p.x);
+                clickY = static_cast<int16_t>(p.y);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED: windowHidden = true; break;
+                // Not on an expose: one queued before an unmap may still come after it.
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: windowHidden = false; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: rememberWindowSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A running match pauses as the pause key does; the
+                    // player resumes it with that key.
+                    if (inMatch && !theArena->matchOver && !paused) togglePause();
+                    break;
+                default: break;
+            }
+            // SDL's own flags are the last word: a late event of an earlier
+            // state (a restore queued before an unmap) does not show the window.
+            if (SDL_Window* w = gameWindow()) {
+                windowHidden = (SDL_GetWindowFlags(w) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
             }
             break;
         case SDL_JOYAXISMOTION: {
@@ -314,6 +379,15 @@ void Game::setFullscreen(bool on) {
     fullscreen = on;
     setVideoMode();
     settings.fullscreen = on;
+    settingsChanged();
+}
+
+void Game::rememberWindowSize() {
+    int width = 0, height = 0;
+    gameWindowSize(width, height);  // the windowed size, also while full screen
+    if (width == settings.windowWidth && height == settings.windowHeight) return;
+    settings.windowWidth = width;
+    settings.windowHeight = height;
     settingsChanged();
 }
 

@@ -18,6 +18,9 @@
 
 class Arena;
 class SettingsStore;
+
+// The window title in the menus; a match shows its frame rate instead.
+inline constexpr const char* menuCaption = "Rondavex";
 struct _SDL_Joystick;
 union SDL_Event;
 
@@ -73,6 +76,10 @@ public:
     int joystickIndexOf(int32_t instanceId) const;
     // One SDL event of processEvents.
     void handleEvent(const SDL_Event& event, bool inMatch);
+    // While the window cannot be seen: waits for events (a fraction of a
+    // second at most) instead of stepping, and keeps the step clock at now,
+    // so the hidden time is no step. False while the window is visible.
+    bool idleWhileHidden(bool inMatch);
 
     // ---- cameras and drawing ----------------------------------------------
     void updateCameraAxes();
@@ -97,6 +104,8 @@ public:
     void applySettings(const Settings& stored, std::optional<bool> fullscreenOverride = std::nullopt);
     // The f key and the Options screen: switches the window and keeps the choice.
     void setFullscreen(bool on);
+    // Keeps the window's windowed size in the settings after a resize.
+    void rememberWindowSize();
     // Keys 6 to 9: field of view and aspect factor, each within its limits.
     void adjustView(double fovStep, double aspectStep);
     // Hands the settings to the store after a change (nothing without one).
@@ -125,9 +134,15 @@ public:
     HeldControls heldKeys;  // movement and steering keys held, per keyboard seat
     int32_t dragX = 0, dragY = 0;
     int32_t rightDragY = 0;
+    // Mouse motion is scaled from window units to virtual-screen pixels; the
+    // fractions left over carry into the next motion.
+    double dragRestX = 0.0, dragRestY = 0.0, rightDragRestY = 0.0;
+    // The window is minimised or unmapped: nothing is drawn or stepped.
+    bool windowHidden = false;
     bool clickPending = false;
     int16_t clickX = 0, clickY = 0;
     uint16_t mouseX = 0, mouseY = 0;
+    bool mouseInside = true;  // false while the mouse is over a bar
     Vec3 eye;
     Vec3 target;
     Sound sound;

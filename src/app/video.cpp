@@ -8,8 +8,13 @@
 #include "gfx/textures.h"
 #include "gfx/window.h"
 
+namespace {
+const char* const windowIcon = "resources/rondavex-icon.png";
+}  // namespace
+
 void Game::initVideo() {
     std::atexit(shutdownSdl);
+    nameWindowClass();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("Unable to initialize: %s\n", SDL_GetError());
         // A failed start is a failure: status 1, not 0.
@@ -19,7 +24,13 @@ void Game::initVideo() {
     // still plays (the sound manager reports the device and runs silent).
     SDL_InitSubSystem(SDL_INIT_AUDIO);
 
-    openGameWindow(fullscreen);
+    if (openGameWindow(fullscreen)) {
+        // The size the player left the window at (the windowed size, even
+        // when the game starts full screen).
+        setGameWindowSize(settings.windowWidth, settings.windowHeight);
+        setWindowCaption(menuCaption);
+        if (!setGameWindowIcon(windowIcon)) std::fprintf(stderr, "Warning: Unable to load the window icon \"%s\"\n", windowIcon);
+    }
 
     openJoysticks();
 
@@ -34,9 +45,9 @@ void Game::initVideo() {
     sound.init();
 }
 
-void Game::setVideoMode() {
-    if (SDL_Window* window = gameWindow()) SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
-}
+// Full screen is the desktop's full-screen mode: the monitor keeps its mode
+// and the game draws its screen into the centred box of the new drawable.
+void Game::setVideoMode() { setGameFullscreen(fullscreen); }
 
 void Game::openJoysticks() {
     SDL_InitSubSystem(SDL_INIT_JOYSTICK);

@@ -2,12 +2,48 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "gfx/screen.h"
+#include "gfx/surface.h"
 
 namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
+
+int windowedWidth = screenWidth;  // window units, kept while full screen
+int windowedHeight = screenHeight;
+
+FramePacing pacing = FramePacing::uncapped;
+int capRate = 0;  // frames a second under the frame cap
+std::chrono::steady_clock::time_point nextFrameDue{};
+
+constexpr int unknownRefreshRate = 60;  // Hz, when the display does not say
+
+bool uncappedByEnvironment() {
+    const char* v = std::getenv("RONDAVEX_UNCAPPED");
+    return v && std::strcmp(v, "1") == 0;
+}
+
+// Sleeps until the next frame of the cap is due. A frame that comes late
+// starts the schedule again rather than rushing to catch up.
+void waitForFrameCap() {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / capRate));
+    const auto now = clock::now();
+    if (now < nextFrameDue) {
+        std::this_thread::sleep_until(nextFrameDue);
+        nextFrameDue += period;
+    } else {
+        nextFrameDue = now + period;
+    }
+}
 }  // namespace
 
 SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t flags, void** contextOut) {
@@ -54,24 +90,112 @@ bool loadGlExtensions() {
 
 SDL_Window* gameWindow() { return window; }
 
+void nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
+}
+
 bool openGameWindow(bool fullscreen) {
     // The window and its context are made once; a later mode change only
     // switches full screen, so every GL object survives it.
     if (!window) {
         void* made = nullptr;
-        window = createGlWindow("", screenWidth, screenHeight, fullscreen ? SDL_WINDOW_FULLSCREEN : 0, &made);
+        const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                               (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window = createGlWindow("", screenWidth, screenHeight, flags, &made);
         context = static_cast<SDL_GLContext>(made);
+        if (window) {
+            SDL_SetWindowMinimumSize(window, smallestWindowWidth, smallestWindowHeight);
+            setUpFramePacing(window);
+        }
     }
     if (window && context) SDL_GL_MakeCurrent(window, context);
+    refreshScreenBox();
     return window != nullptr;
+}
+
+void setGameFullscreen(bool fullscreen) {
+    if (!window) return;
+    const bool wasFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (fullscreen && !wasFullscreen) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager SDL can keep the full-screen size as the
+    // window's own after leaving it: give the window its size back.
+    if (!fullscreen && wasFullscreen) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+}
+
+void gameWindowSize(int& width, int& height) {
+    width = windowedWidth;
+    height = windowedHeight;
+    if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window, &width, &height);
+}
+
+void setGameWindowSize(int width, int height) {
+    if (!window) return;
+    SDL_SetWindowSize(window, std::max(width, smallestWindowWidth), std::max(height, smallestWindowHeight));
+}
+
+bool setGameWindowIcon(const char* path) {
+    if (!window) return false;
+    const SurfacePtr icon(IMG_Load(path));
+    if (!icon) return false;
+    SDL_SetWindowIcon(window, icon.get());
+    return true;
+}
+
+void refreshScreenBox() {
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    setCurrentScreenBox(screenBoxFor(w, h));
+}
+
+ScreenPoint mouseToScreen(int x, int y) {
+    const ScreenBox& box = currentScreenBox();
+    int w = box.drawableWidth, h = box.drawableHeight;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return windowToScreen(box, w, h, x, y);
+}
+
+double mouseMotionToScreen() {
+    const ScreenBox& box = currentScreenBox();
+    int w = box.drawableWidth, h = box.drawableHeight;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return windowToScreenScale(box, w, h);
 }
 
 void setWindowCaption(const char* caption) {
     if (window) SDL_SetWindowTitle(window, caption);
 }
 
+FramePacing framePacing() { return pacing; }
+
+int frameCapRate() { return pacing == FramePacing::frameCap ? capRate : 0; }
+
+void setUpFramePacing(SDL_Window* w) {
+    capRate = 0;
+    if (uncappedByEnvironment()) {
+        SDL_GL_SetSwapInterval(0);
+        pacing = FramePacing::uncapped;
+    } else if (SDL_GL_SetSwapInterval(-1) == 0) {
+        pacing = FramePacing::adaptiveVsync;
+    } else if (SDL_GL_SetSwapInterval(1) == 0) {
+        pacing = FramePacing::vsync;
+    } else {
+        pacing = FramePacing::frameCap;
+        SDL_DisplayMode mode{};
+        const int display = w ? SDL_GetWindowDisplayIndex(w) : 0;
+        capRate = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0
+                      ? mode.refresh_rate
+                      : unknownRefreshRate;
+    }
+    nextFrameDue = {};
+}
+
 void swapWindowBuffers() {
-    if (window) SDL_GL_SwapWindow(window);
+    if (!window) return;
+    if (pacing == FramePacing::frameCap && capRate > 0) waitForFrameCap();
+    SDL_GL_SwapWindow(window);
 }
 
 void shutdownSdl() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gfx/virtual_screen.h"
+
 struct SDL_Window;
 
 // A window with a GL 2.1 compatibility context made current: double
@@ -24,14 +26,56 @@ bool loadGlExtensions();
 
 // The game's window: opened once by openGameWindow, nullptr before.
 SDL_Window* gameWindow();
-// Opens the game's window at the screen size (no-op once open); false when
-// it could not be made.
+
+// The window class the desktop entry names (StartupWMClass) and the Wayland
+// app id. Must be given to SDL before its video subsystem starts; a class
+// set in the environment by the user wins.
+inline constexpr const char* windowClass = "io.github.rondavex.Rondavex";
+void nameWindowClass();
+
+// Opens the game's window (no-op once open): resizable down to the smallest
+// size below, with a high-DPI drawable, at the screen size or on the whole
+// desktop; sets up frame pacing. False when it could not be made.
 bool openGameWindow(bool fullscreen);
+inline constexpr int smallestWindowWidth = 640;
+inline constexpr int smallestWindowHeight = 480;
+
+// Full screen as the desktop's own full-screen mode (no monitor mode
+// change), or back to the window. The GL context and its objects stay.
+void setGameFullscreen(bool fullscreen);
+
+// The window's size in window units when not full screen, and a new one
+// (clamped to the smallest size); for settings that keep the size.
+void gameWindowSize(int& width, int& height);
+void setGameWindowSize(int width, int height);
+
+// Puts the image file on the window as its icon; false if it cannot be read.
+bool setGameWindowIcon(const char* path);
+
+// Refreshes the current screen box (gfx/virtual_screen.h) from the game
+// window's drawable size; without a game window it stays as it is.
+void refreshScreenBox();
+
+// A mouse position and a mouse motion in window units, in virtual-screen
+// pixels of the current box.
+ScreenPoint mouseToScreen(int x, int y);
+double mouseMotionToScreen();
 
 // Sets the window caption (the title bar text).
 void setWindowCaption(const char* caption);
 
-// Presents the back buffer.
+// How frames are paced: vsync (adaptive where the driver offers it, else
+// plain), else a cap at the display's refresh rate (60 Hz when unknown)
+// by sleeping; RONDAVEX_UNCAPPED=1 in the environment turns both off.
+enum class FramePacing { uncapped, adaptiveVsync, vsync, frameCap };
+FramePacing framePacing();
+// Frames a second of the frame cap; 0 unless the pacing is frameCap.
+int frameCapRate();
+// Sets the pacing up for the current context (openGameWindow does).
+void setUpFramePacing(SDL_Window* window);
+
+// Presents the back buffer; under the frame cap, first sleeps until the
+// frame's time has come.
 void swapWindowBuffers();
 
 // Shuts SDL down, releasing the current GL context first: closing the X

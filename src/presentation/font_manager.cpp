@@ -3,14 +3,19 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "gfx/gl_handles.h"
 #include "gfx/shader.h"
 #include "gfx/surface.h"
+#include "gfx/virtual_screen.h"
 
 namespace {
 
@@ -23,11 +28,56 @@ std::set<FontManager*>& registry() {
 
 bool ttfStarted = false;
 
+// ---- text drawn sharp on a scaled screen ------------------------------------
+// A text texture keeps its layout in virtual pixels (its width and height are
+// what the menus and the HUD place by). When the screen is drawn larger than
+// 1024 x 768, the same text is rendered again from its font at the scaled
+// point size and drawn in its place, so it is as sharp as the geometry.
+
+// What a text texture was rendered from.
+struct TextSource {
+    std::string text;
+    std::string fontPath;
+    int pointSize = 0;
+    SDL_Color color{};
+};
+
+// The sharp copy of a text texture, at the point size it was made for.
+struct SharpText {
+    int pointSize = 0;
+    TextTexture texture;
+};
+
+std::map<uint32_t, TextSource>& textSources() {
+    static std::map<uint32_t, TextSource> sources;
+    return sources;
+}
+
+std::map<uint32_t, SharpText>& sharpTexts() {
+    static std::map<uint32_t, SharpText> texts;
+    return texts;
+}
+
+// Fonts opened at scaled sizes, by path and point size.
+std::map<std::pair<std::string, int>, TTF_Font*>& scaledFonts() {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    return fonts;
+}
+
+void forgetSharpText(uint32_t texture) {
+    auto found = sharpTexts().find(texture);
+    if (found == sharpTexts().end()) return;
+    deleteTextTexture(found->second.texture);
+    sharpTexts().erase(found);
+}
+
 void closeAllFontsAtExit() {
     for (FontManager* manager : registry()) {
         if (manager->font != nullptr) TTF_CloseFont(manager->font);
         manager->font = nullptr;
     }
+    for (auto& [key, font] : scaledFonts()) TTF_CloseFont(font);
+    scaledFonts().clear();
     TTF_Quit();
     ttfStarted = false;
 }
@@ -38,8 +88,10 @@ void startTtf() {
         std::fprintf(stderr, "Error while initializing TTF Library: %s", SDL_GetError());
         std::exit(1);
     }
-    // The registry must outlive the handler: build it before registering.
+    // The registry and the tables must outlive the handler: build them
+    // before registering.
     registry();
+    scaledFonts();
     std::atexit(closeAllFontsAtExit);
     ttfStarted = true;
 }
@@ -125,6 +177,8 @@ void FontManager::reopen() {
 
 void deleteTextTexture(TextTexture& text) {
     if (text.exists()) {
+        textSources().erase(text.texture);
+        forgetSharpText(text.texture);
         GlTexture owner(text.texture);  // frees it on the way out
     }
     text.texture = TextTexture::none;
@@ -198,6 +252,17 @@ TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color)
                  target->pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     owner.release();  // the TextTexture's owner frees it (deleteTextTexture) or it lives for the run
+
+    // Remember where it came from, for a sharp copy on a scaled screen. A
+    // texture name can come back after a delete elsewhere: forget any copy.
+    forgetSharpText(result.texture);
+    textSources().erase(result.texture);
+    for (const FontManager* manager : registry()) {
+        if (manager->font == font) {
+            textSources()[result.texture] = TextSource{text, manager->fontPath, manager->size, color};
+            break;
+        }
+    }
     return result;
 }
 
@@ -208,12 +273,16 @@ TextTexture cachedText(const std::string& text, TextCache& cache, FontManager& m
 }
 
 void beginOverlay() {
+    // Coordinates are virtual-screen pixels of the viewport, whatever the
+    // drawable pixels it covers.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
+    double width = 0.0, height = 0.0;
+    virtualSizeOf(PixelRect{viewport[0], viewport[1], viewport[2], viewport[3]}, width, height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
+    glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -252,10 +321,64 @@ void drawTextureQuad(int x, int y, int w, int h, uint32_t texture) {
     glEnd();
 }
 
+namespace {
+
+// The sharp copy of text for the current scale, made on first use; null when
+// the screen is not scaled or the text's font is not known.
+const TextTexture* sharpCopy(const TextTexture& text) {
+    const double scale = currentScreenBox().scale;
+    if (std::fabs(scale - 1.0) < 1e-3 || !text.exists()) return nullptr;
+    auto source = textSources().find(text.texture);
+    if (source == textSources().end()) return nullptr;
+    const int pointSize = std::max(1, static_cast<int>(std::lround(source->second.pointSize * scale)));
+    auto found = sharpTexts().find(text.texture);
+    if (found != sharpTexts().end() && found->second.pointSize == pointSize) return &found->second.texture;
+
+    TTF_Font*& font = scaledFonts()[{source->second.fontPath, pointSize}];
+    if (!font) font = TTF_OpenFont(source->second.fontPath.c_str(), pointSize);
+    if (!font) return nullptr;  // the text stays drawn from its own texture
+    const TextSource from = source->second;  // renderText changes the tables
+    forgetSharpText(text.texture);
+    TextTexture sharp = renderText(from.text, font, from.color);
+    textSources().erase(sharp.texture);
+    return &(sharpTexts()[text.texture] = SharpText{pointSize, sharp}).texture;
+}
+
+// A drawable-pixel edge for a virtual coordinate, back in virtual pixels.
+double onPixel(double v, double scale) { return std::round(v * scale) / scale; }
+
+}  // namespace
+
 void drawText(int16_t x, int16_t y, const TextTexture& text, FontManager& manager) {
     beginOverlay();
     manager.lastX = x;
     manager.lastY = y;
-    drawTextureQuad(x, y, text.texWidth, text.texHeight, text.texture);
+    if (const TextTexture* sharp = sharpCopy(text)) {
+        // Same top-left corner as the text's own quad, sized by the sharp
+        // copy's pixels.
+        const double scale = currentScreenBox().scale;
+        const double left = onPixel(x, scale);
+        const double top = onPixel(y + text.texHeight, scale);
+        const double right = left + sharp->texWidth / scale;
+        const double bottom = top - sharp->texHeight / scale;
+        setUniformInt(uniforms::lighting, 0);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, sharp->texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2d(left, bottom);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2d(right, bottom);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2d(right, top);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2d(left, top);
+        glEnd();
+    } else {
+        drawTextureQuad(x, y, text.texWidth, text.texHeight, text.texture);
+    }
     endOverlay();
 }

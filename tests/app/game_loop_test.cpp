@@ -78,6 +78,41 @@ TEST_F(GameLoopTest, CaptionShowsFramesOnceMoreThanASecondHasPassed) {
     EXPECT_EQ(game.lastFpsTime, 17 * 0.0625);
 }
 
+// Hidden, the match stands still whatever the clock does, nothing is drawn
+// or counted, and the first step once shown again measures from the last
+// hidden moment, not across the whole hidden time.
+TEST_F(GameLoopTest, HiddenWindowHoldsTheMatchStill) {
+    startMatch(2);
+    clock.set(0.0625);
+    game.lastStepTime = 0.0;
+    game.matchStep();  // the window's own first events
+    ASSERT_FALSE(game.windowHidden);
+    clock.set(0.125);
+    SDL_HideWindow(gameWindow());
+    game.matchStep();  // takes the hidden event
+    ASSERT_TRUE(game.windowHidden);
+    // The powerups' respawn timer runs on match time.
+    const float matchTime = theArena->spawnTimer;
+    const int frames = game.framesSinceFps;
+    for (int i = 1; i <= 3; ++i) {
+        clock.set(0.125 + i * 4.0);  // seconds pass...
+        EXPECT_FALSE(game.matchStep());
+    }
+    EXPECT_EQ(theArena->spawnTimer, matchTime) << "the match advanced while hidden";
+    EXPECT_EQ(game.framesSinceFps, frames) << "a frame was drawn while hidden";
+    EXPECT_EQ(game.lastStepTime, 12.125);
+
+    SDL_ShowWindow(gameWindow());
+    for (int i = 0; i < 20 && game.windowHidden; ++i) game.matchStep();  // takes the shown event
+    ASSERT_FALSE(game.windowHidden);
+    // Hiding may have taken the focus away, which pauses the match.
+    if (game.paused) game.handleKeyDown(SDLK_p);
+    clock.set(12.1875);
+    game.matchStep();
+    EXPECT_EQ(frameTime, 0.0625) << "the hidden time came back as one step";
+    EXPECT_FLOAT_EQ(theArena->spawnTimer, matchTime + 0.0625f);
+}
+
 // A second match gets fresh cameras and aim.
 TEST_F(GameLoopTest, EveryMatchStartsWithZeroCamerasAndAim) {
     startMatch(2);

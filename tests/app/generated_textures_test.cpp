@@ -74,6 +74,7 @@ const ImageCase kImages[] = {
     {"icons/hicolor/64x64/apps/rondavex.png", 4, Shape::Square},
     {"icons/hicolor/128x128/apps/rondavex.png", 4, Shape::Square},
     {"icons/hicolor/256x256/apps/rondavex.png", 4, Shape::Square},
+    {"resources/rondavex-icon.png", 4, Shape::Square},
 };
 
 class GeneratedImage : public ::testing::TestWithParam<ImageCase> {};

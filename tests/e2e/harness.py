@@ -109,8 +109,10 @@ class Game:
     its subdirectory cwd."""
 
     def __init__(self, name, remove=(), truncate=(), level_list_lines=(), extra_files=None,
-                 audio_file=None, env=None, nice=0, args=(), settings=None, cwd=None, wm=False):
+                 audio_file=None, env=None, nice=0, args=(), settings=None, cwd=None, wm=False,
+                 screen="1280x1024x24"):
         self.name = name
+        self.screen_spec = screen  # the Xvfb screen: width x height x depth
         self.nice = nice  # runs that need no frame rate give way to those that do
         self.run_dir = os.path.join(BUILD_DIR, "e2e-runs", name)
         shutil.rmtree(self.run_dir, ignore_errors=True)
@@ -180,7 +182,7 @@ class Game:
         read_end, write_end = os.pipe()
         nice = ["nice", "-n", str(self.nice)] if self.nice else []
         self.xvfb = subprocess.Popen(
-            nice + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            nice + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", getattr(self, "screen_spec", "1280x1024x24"), "-nolisten", "tcp",
              "+extension", "GLX", "-noreset"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         os.close(write_end)
@@ -324,16 +326,42 @@ class Game:
             name = name.decode("utf-8", "replace")
         return name
 
+    def size(self):
+        geom = self.window().get_geometry()
+        return geom.width, geom.height
+
     def grab(self):
         w = self.window()
-        raw = w.get_image(0, 0, WINDOW_W, WINDOW_H, X.ZPixmap, 0xFFFFFFFF)
+        width, height = self.size()
+        raw = w.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
         data = raw.data
         # 24-bit TrueColor on a little-endian server: B, G, R, pad per pixel.
-        rgb = bytearray(WINDOW_W * WINDOW_H * 3)
+        rgb = bytearray(width * height * 3)
         rgb[0::3] = data[2::4]
         rgb[1::3] = data[1::4]
         rgb[2::3] = data[0::4]
-        return Image(WINDOW_W, WINDOW_H, rgb)
+        return Image(width, height, rgb)
+
+    def resize(self, width, height):
+        """Moves the window to the screen's corner and gives it a new size
+        (there is no window manager: the game sees the X configure events)."""
+        w = self.window()
+        self._xdo("windowmove", w.id, 0, 0)
+        self._xdo("windowsize", w.id, width, height)
+        wait_for(lambda: self.size() == (width, height), 20, "the window to be %d x %d" % (width, height))
+
+    def unmap(self):
+        """Unmaps the window, as minimising does under a window manager."""
+        self._xdo("windowunmap", "--sync", self.window().id)
+
+    def map(self):
+        self._xdo("windowmap", "--sync", self.window().id)
+
+    def cpu_seconds(self):
+        """User and system CPU time the game process has used so far."""
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def screenshot(self, label):
         """Grabs the window and keeps it as a PNG in the run directory."""
@@ -375,6 +403,15 @@ class Game:
         self.move(x, y)
         time.sleep(0.15)
         self._xdo("click", button)
+
+    def click_screen(self, x, y, button=1):
+        """A click at a point of the game's 1024 x 768 screen, wherever the
+        window's current size puts that screen's centred 4:3 box."""
+        width, height = self.size()
+        scale = min(width / 1024.0, height / 768.0)
+        left = (width - round(1024 * scale)) // 2
+        top = (height - round(768 * scale)) // 2
+        self.click(int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale), button)
 
     def drag(self, x0, y0, x1, y1, button=1, steps=10):
         self.move(x0, y0)

@@ -72,7 +72,7 @@ def front_end_to_match():
         last = len(menus.ROOT_BUTTONS)
         below = img.count_matching(menus.is_button_text, 380, menus.text_button_y(last) + 10, 644, 420)
         check(below < 20, "button-coloured pixels below the last button: %d" % below)
-        check(g.caption() == "", "the menus set a caption: %r" % g.caption())
+        check(g.caption() == "Rondavex", "the menus' caption is %r, not \"Rondavex\"" % g.caption())
 
         menus.start_match(g, players=2)  # waits for "N FPS" with N > 0
         img = g.screenshot("match-hud")
@@ -534,6 +534,116 @@ def exit_status():
         check(status == 0, "closing the window in the menus ended the game with status %d, not 0" % status)
     check(g.stdout() == "" and g.stderr() == "", "a clean run printed: %r %r" % (g.stdout(), g.stderr()))
 
+# ---- any window size ----------------------------------------------------------
+
+def screen_box(width, height):
+    """The game's 1024 x 768 screen in a window: (left, top, scale) of its
+    largest centred 4:3 box, in window pixels from the top-left."""
+    scale = min(width / 1024.0, height / 768.0)
+    return (width - round(1024 * scale)) // 2, (height - round(768 * scale)) // 2, scale
+
+
+def scaled_band(band, box):
+    left, top, scale = box
+    x0, y0, x1, y1 = band
+    return (int(left + x0 * scale), int(top + y0 * scale), int(left + x1 * scale), int(top + y1 * scale))
+
+
+def scaled_point(x, y, box):
+    left, top, scale = box
+    return int(left + x * scale), int(top + y * scale)
+
+
+def band_pixels(img, band, predicate):
+    x0, y0, x1, y1 = band
+    return {(x, y) for y in range(y0, y1) for x in range(x0, x1) if predicate(*img.pixel(x, y))}
+
+
+def resized_window():
+    with h.Game("resized_window", screen="1920x1200x24") as g:
+        menus.wait_for_menu(g)
+        check(g.caption() == "Rondavex", "the menus' caption is %r, not \"Rondavex\"" % g.caption())
+        g.resize(1600, 900)
+        box = screen_box(1600, 900)  # 1200 x 900 from x = 200
+        area = box[2] * box[2]
+        lit = lambda r, g_, b: r + g_ + b > 30
+
+        def faults(img):
+            """What the frame lacks of a menu drawn in the scaled box."""
+            found = []
+            title = scaled_band(menus.TITLE_BAND, box)
+            n = img.count_matching(menus.is_title, *title)
+            if n < 300 * area:
+                found.append("title: %d pixels in %r" % (n, title))
+            for k, label in enumerate(menus.ROOT_BUTTONS):
+                y = menus.text_button_y(k)
+                band = scaled_band((380, y, 644, y + menus.TEXT_BUTTON_H), box)
+                n = img.count_matching(menus.is_button_text, *band)
+                if n < 40 * area:
+                    found.append('"%s": %d text pixels in %r' % (label, n, band))
+            # The bars left and right of the box stay black.
+            bars = img.count_matching(lit, 0, 0, 196, 900, step=2) + img.count_matching(lit, 1404, 0, 1600, 900, step=2)
+            if bars:
+                found.append("%d lit pixels on the bars" % bars)
+            return found
+
+        last = []
+
+        def drawn():
+            img = g.grab()
+            last[:] = faults(img)
+            return None if last else img
+        try:
+            img = wait_for(drawn, 30, "the menu drawn in the scaled box", interval=0.5)
+        except h.ScenarioFailure as e:
+            raise h.ScenarioFailure("%s: %s" % (e, "; ".join(last)))
+        g.screenshot("menu-1600x900")
+
+        heading = scaled_band(menus.HEADING_BAND, box)
+        before = band_pixels(img, heading, menus.is_heading)
+        new_game = scaled_point(*menus.text_button_centre(0), box)
+        # A click on the bar at the height of "New Game" does nothing.
+        g.click(100, new_game[1])
+        time.sleep(1.5)
+        now = band_pixels(g.grab(), heading, menus.is_heading)
+        check(len(now ^ before) < 40, "a click on the bar changed the screen")
+        # A click on "New Game" at its scaled place opens the players screen.
+        g.click(*new_game)
+        wait_for(lambda: len(band_pixels(g.grab(), heading, menus.is_heading) ^ before) > 40 * area, 30,
+                 'the players screen after "New Game" at its scaled place', interval=0.5)
+        g.screenshot("players-1600x900")
+
+
+def cpu_while_hidden(g, seconds=5.0):
+    """Share of one core the game uses while its window is unmapped."""
+    g.unmap()
+    time.sleep(0.5)  # the last frames in flight
+    start_cpu, start = g.cpu_seconds(), time.monotonic()
+    time.sleep(seconds)
+    share = (g.cpu_seconds() - start_cpu) / (time.monotonic() - start)
+    g.map()
+    return share
+
+
+def hidden_window():
+    with h.Game("hidden_window") as g:
+        menus.wait_for_menu(g)
+        menus.start_match(g, players=2, min_fps=0)
+        share = cpu_while_hidden(g)
+        check(share < 0.05, "hidden, the game used %.1f %% of a core (dummy audio)" % (100 * share))
+        # Shown again, the match goes on.
+        menus.wait_for_match(g, min_fps=1)
+    with h.Game("hidden_window_music", audio_file="audio.raw") as g:
+        menus.wait_for_menu(g)
+        menus.start_match(g, players=2, min_fps=0)
+        recorded = recorded_bytes(g)
+        share = cpu_while_hidden(g)
+        heard = (recorded_bytes(g) - recorded) / (2.0 * RATE)
+        check(heard > 4.0, "the music did not play on while hidden (%.1f s recorded)" % heard)
+        check(share < 0.10, "hidden, the game used %.1f %% of a core with music" % (100 * share))
+        print("hidden: %.1f %% of a core with music" % (100 * share))
+
+
 
 # ---- settings, the Options screen and the command line ----------------------
 
@@ -601,7 +711,7 @@ def options_fullscreen():
         g.screenshot("options-windowed")
         check(not g.is_fullscreen(), "the game starts full screen")
         for on in (True, False, True):
-            g.click(*menus.OPTIONS_FULLSCREEN)
+            g.click_screen(*menus.OPTIONS_FULLSCREEN)
             wait_for(lambda: g.is_fullscreen() == on, 20, "full screen %s after the click" % ("on" if on else "off"))
             wait_for(lambda: settings_value(g.settings_text(), "fullscreen") == ("true" if on else "false"), 10,
                      "fullscreen = %s in the settings file" % on)
@@ -703,6 +813,8 @@ SCENARIOS = {
     "options_volumes": options_volumes,
     "options_fullscreen": options_fullscreen,
     "command_line": command_line,
+    "resized_window": resized_window,
+    "hidden_window": hidden_window,
 }
 
 if __name__ == "__main__":

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/game.h"
+#include "gfx/virtual_screen.h"
+#include "gfx/window.h"
 #include "arena/arena.h"
 #include "players/player.h"
 #include "bodies/sphere.h"
@@ -28,6 +30,7 @@
 #include "menus/root_menu.h"
 #include "settings/settings_file.h"
 #include "settings/settings_store.h"
+#include "gfx/virtual_screen.h"
 #include "gfx/window.h"
 
 namespace fs = std::filesystem;
@@ -87,10 +90,19 @@ protected:
 
     // Hovers over button `index` of the screen shown for one frame, then
     // clicks it; returns menuStep's answer for the click's frame.
+    // A click at the middle of a button, in window coordinates of wherever
+    // the window's size puts the game's screen.
     bool clickButton(Game& game, int index) {
+        game.menuStep();  // the screen box of the window as it is now
         const Button& b = *game.menus.current->buttons.at(index);
-        const int x = b.x + b.width() / 2;
-        const int y = b.y + b.height() / 2;
+        const ScreenBox& box = currentScreenBox();
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GetWindowSize(gameWindow(), &windowWidth, &windowHeight);
+        const double boxTop = box.drawableHeight - (box.box.y + box.box.h);
+        const double px = box.box.x + (b.x + b.width() / 2 + 0.5) * box.scale;
+        const double py = boxTop + (b.y + b.height() / 2 + 0.5) * box.scale;
+        const int x = static_cast<int>(px * windowWidth / box.drawableWidth);
+        const int y = static_cast<int>(py * windowHeight / box.drawableHeight);
         pushMouse(x, y, false);
         game.menuStep();
         pushMouse(x, y, true);

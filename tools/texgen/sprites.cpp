@@ -95,6 +95,8 @@ Rgba iconSample(float x, float y, float px) {
     return col;
 }
 
+constexpr int windowIconSize = 64;  // pixels
+
 bool writeIcon(const std::string& runDir, int n) {
     Image img(n, n);
     const int ss = 4;  // 4 x 4 samples per pixel
@@ -112,7 +114,10 @@ bool writeIcon(const std::string& runDir, int n) {
             img.set(x, y, asum > 0 ? sum * (1.0f / asum) : Rgb{}, a);
         }
     std::string size = std::to_string(n);
-    return img.savePng(runDir + "/icons/hicolor/" + size + "x" + size + "/apps/rondavex.png", true);
+    bool ok = img.savePng(runDir + "/icons/hicolor/" + size + "x" + size + "/apps/rondavex.png", true);
+    // The game puts this one on its window; the icon theme is not read at run time.
+    if (n == windowIconSize) ok = img.savePng(runDir + "/resources/rondavex-icon.png", true) && ok;
+    return ok;
 }
 
 }  // namespace
