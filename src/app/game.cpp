@@ -74,6 +74,7 @@ void Game::resetMatchState() {
     clickPending = false;
     clickX = clickY = 0;
     mouseX = mouseY = 0;
+    hoverPending = false;
 
     eye = sharedCameraStart;
     paused = false;
@@ -184,26 +185,51 @@ void Game::processEvents(bool inMatch) {
     }
 
     if (clickPending) {
-        menus.click(clickX, clickY);
+        // The new screen's button under the mouse lights up at once, as
+        // when the mouse moves.
+        if (menus.click(clickX, clickY)) hoverPending = true;
         clickPending = false;
     }
-    if (menus.current) menus.hover(mouseX, mouseY);
+    if (menus.current && hoverPending) menus.hover(mouseX, mouseY);
+    hoverPending = false;
 }
+
+namespace {
+// The menu move of a key; None for a key the menus do not use.
+MenuCommand menuCommandOfKey(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_UP: return MenuCommand::Up;
+        case SDLK_DOWN: return MenuCommand::Down;
+        case SDLK_LEFT: return MenuCommand::Left;
+        case SDLK_RIGHT: return MenuCommand::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return MenuCommand::Activate;
+        case SDLK_ESCAPE: return MenuCommand::Back;
+        default: return MenuCommand::None;
+    }
+}
+}  // namespace
 
 void Game::handleEvent(const SDL_Event& event, bool inMatch) {
     switch (event.type) {
         case SDL_KEYDOWN:
             // A held key reports one press, as without key repeat: the
             // toggles (pause, split screen, full screen) must not flicker.
-            if (inMatch && !event.key.repeat) handleKeyDown(event.key.keysym.sym);
+            if (event.key.repeat) break;
+            if (inMatch) {
+                handleKeyDown(event.key.keysym.scancode, event.key.keysym.sym);
+            } else {
+                handleMenuCommand(menuCommandOfKey(event.key.keysym));
+            }
             break;
         case SDL_KEYUP:
-            if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.sym))
+            if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.scancode))
                 heldKeys.set(b->player, b->control, false);
             break;
         case SDL_MOUSEMOTION:
             mouseX = static_cast<uint16_t>(event.motion.x);
             mouseY = static_cast<uint16_t>(event.motion.y);
+            hoverPending = true;
             if (event.motion.state & SDL_BUTTON_LMASK) {
                 dragX += event.motion.xrel;
                 dragY += event.motion.yrel;
@@ -217,44 +243,46 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
                 clickY = static_cast<int16_t>(event.button.y);
             }
             break;
-        case SDL_JOYAXISMOTION: {
-            const int j = joystickIndexOf(event.jaxis.which);
-            if (j < 0) break;
-            if (event.jaxis.axis == 0) {
-                joysticks[j].axisX = event.jaxis.value;
-            } else {
-                joysticks[j].axisY = event.jaxis.value;
-            }
-            break;
-        }
-        case SDL_JOYBUTTONDOWN: {
-            const int j = joystickIndexOf(event.jbutton.which);
-            // Only joysticks opened at start, and only buttons they have.
-            if (j < 0 || event.jbutton.button >= joysticks[j].buttonCount) break;
-            joysticks[j].buttons[event.jbutton.button] = 1;
-            if (!inMatch) break;
-            if (theArena->matchOver) {
-                requestReturnToMenu();
-            } else if (j < static_cast<int>(theArena->players.size())) {
-                handleJoyButton(event.jbutton.button, j);
-            }
-            break;
-        }
-        case SDL_JOYBUTTONUP: {
-            const int j = joystickIndexOf(event.jbutton.which);
-            if (j < 0 || event.jbutton.button >= joysticks[j].buttonCount) break;
-            joysticks[j].buttons[event.jbutton.button] = 0;
-            break;
-        }
         case SDL_QUIT:
             shutdownSdl();
             std::exit(1);
-        default:
+        default: {
+            PadPress press;
+            if (!pads.handleEvent(event, &press)) break;
+            syncJoysticks();
+            if (!inMatch) {
+                handleMenuCommand(press.menu);
+            } else if (press.button >= 0 || press.menu != MenuCommand::None) {
+                // Any button of a pad on a seat, once the match is over, asks
+                // to leave it; in a running match the meaningful ones act.
+                if (press.seat < 0) break;
+                if (theArena->matchOver) {
+                    if (press.menu != MenuCommand::None || press.button >= 0) requestReturnToMenu();
+                } else if (press.button >= 0 && press.seat < static_cast<int>(theArena->players.size())) {
+                    handleJoyButton(press.button, press.seat);
+                }
+            }
             break;
+        }
+    }
+}
+
+void Game::handleMenuCommand(MenuCommand command) {
+    switch (command) {
+        case MenuCommand::None: return;
+        case MenuCommand::Up: menus.moveHighlight(MenuDirection::Up); return;
+        case MenuCommand::Down: menus.moveHighlight(MenuDirection::Down); return;
+        case MenuCommand::Left: menus.moveHighlight(MenuDirection::Left); return;
+        case MenuCommand::Right: menus.moveHighlight(MenuDirection::Right); return;
+        case MenuCommand::Activate: menus.activateHighlighted(); return;
+        case MenuCommand::Back: menus.goBack(); return;
     }
 }
 
 void Game::startMatch(MenuState& choices) {
+    // Pads unplugged before this match no longer hold their seats.
+    pads.beginMatch();
+    syncJoysticks();
     theArena->clearPlayers();
     for (int i = 0; i < choices.numPlayers; ++i) theArena->addPlayer(i);
     hud.setup(choices.numPlayers);

@@ -10,6 +10,7 @@
 #include "presentation/font_manager.h"
 
 class Menu;
+enum class MenuDirection;
 
 class MenuState {
 public:
@@ -25,6 +26,16 @@ public:
     bool click(int32_t x, int32_t y);
     // Highlights the button under the mouse.
     void hover(int32_t x, int32_t y);
+
+    // Without a mouse: arrows or a pad move the highlight over the enabled
+    // buttons, Return or A activates the highlighted one, Escape or B takes
+    // the screen's "Back". Each returns true when the screen changed. After
+    // one of these, something on the screen is highlighted again: the first
+    // button of a new screen, or the next one after the button used on a
+    // screen that stays.
+    void moveHighlight(MenuDirection direction);
+    bool activateHighlighted();
+    bool goBack();
     // Heading and buttons of the current screen.
     void drawCurrent();
     // The title above every screen (the menu frame draws it before the screen).
@@ -40,4 +51,10 @@ public:
     TextTexture titleText;
     int32_t titleX = 0;
     int32_t titleY = 0;
+
+private:
+    // What follows buttons[index] of the current screen; true when the screen changed.
+    bool choose(int32_t index);
+    // choose() for the keyboard and pads, then the highlight rule above.
+    bool chooseWithoutMouse(int32_t index);
 };
