@@ -186,6 +186,9 @@ TEST_F(GameMenusTest, FromTheMainMenuToAMatchAndBackWithEscape) {
 // still does not take the keyboard's highlight away, a moving one does. A
 // game controller's d-pad and A do the same as the arrows and Return.
 TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
+    // SDL drops pad events while the window lacks the focus, which other
+    // tests' windows on the same display may hold.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     Game game;
     game.init();
