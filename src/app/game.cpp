@@ -213,15 +213,21 @@ MenuCommand menuCommandOfKey(const SDL_Keysym& key) {
 void Game::handleEvent(const SDL_Event& event, bool inMatch) {
     switch (event.type) {
         case SDL_KEYDOWN:
+        {
             // A held key reports one press, as without key repeat: the
-            // toggles (pause, split screen, full screen) must not flicker.
-            if (event.key.repeat) break;
+            // toggles (pause, split screen, full screen) must not flicker,
+            // nor Return and Escape in the menus. A held arrow keeps moving
+            // the menu highlight.
+            const MenuCommand menuCommand = inMatch ? MenuCommand::None : menuCommandOfKey(event.key.keysym);
+            const bool moves = menuCommand != MenuCommand::Activate && menuCommand != MenuCommand::Back;
+            if (event.key.repeat && !(menuCommand != MenuCommand::None && moves)) break;
             if (inMatch) {
                 handleKeyDown(event.key.keysym.scancode, event.key.keysym.sym);
             } else {
-                handleMenuCommand(menuCommandOfKey(event.key.keysym));
+                handleMenuCommand(menuCommand);
             }
             break;
+        }
         case SDL_KEYUP:
             if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.scancode))
                 heldKeys.set(b->player, b->control, false);
