@@ -258,12 +258,11 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             syncJoysticks();
             if (!inMatch) {
                 handleMenuCommand(press.menu);
-            } else if (press.button >= 0 || press.menu != MenuCommand::None) {
-                // Any button of a pad on a seat, once the match is over, asks
-                // to leave it; in a running match the meaningful ones act.
-                if (press.seat < 0) break;
+            } else if (press.buttonDown && press.seat >= 0) {
+                // Once the match is over any button of a seated pad asks to
+                // leave it; in a running match the meaningful ones act.
                 if (theArena->matchOver) {
-                    if (press.menu != MenuCommand::None || press.button >= 0) requestReturnToMenu();
+                    requestReturnToMenu();
                 } else if (press.button >= 0 && press.seat < static_cast<int>(theArena->players.size())) {
                     handleJoyButton(press.button, press.seat);
                 }

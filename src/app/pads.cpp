@@ -278,7 +278,7 @@ bool Pads::handleEvent(const SDL_Event& event, PadPress* press) {
             const bool down = event.type == SDL_JOYBUTTONDOWN;
             p->state.buttons[event.jbutton.button] = down ? 1 : 0;
             refreshSeat(*p);
-            if (down && press) *press = PadPress{p->seat, event.jbutton.button, MenuCommand::None};
+            if (down && press) *press = PadPress{p->seat, true, event.jbutton.button, MenuCommand::None};
             return true;
         }
 
@@ -301,7 +301,7 @@ bool Pads::handleEvent(const SDL_Event& event, PadPress* press) {
                 else if (p->stickX <= -menuStickPress) lean = MenuCommand::Left;
                 else if (p->stickX >= menuStickPress) lean = MenuCommand::Right;
                 p->stickLean = lean;
-                if (lean != MenuCommand::None && press) *press = PadPress{p->seat, -1, lean};
+                if (lean != MenuCommand::None && press) *press = PadPress{p->seat, false, -1, lean};
             }
             return true;
         }
@@ -322,7 +322,7 @@ bool Pads::handleEvent(const SDL_Event& event, PadPress* press) {
             const int number = buttonNumberOf(b);
             if (number >= 0) p->state.buttons[static_cast<size_t>(number)] = down ? 1 : 0;
             refreshSeat(*p);
-            if (down && press) *press = PadPress{p->seat, number, menuCommandOf(b)};
+            if (down && press) *press = PadPress{p->seat, true, number, menuCommandOf(b)};
             return true;
         }
         default:

@@ -43,6 +43,7 @@ enum class MenuCommand { None, Up, Down, Left, Right, Activate, Back };
 // What one SDL event of a pad meant.
 struct PadPress {
     int seat = -1;           // -1: the pad has no seat
+    bool buttonDown = false;  // any button went down (a stick's lean is no button)
     int button = -1;         // a button number above, -1 for a press with no match meaning
     MenuCommand menu = MenuCommand::None;
 };
