@@ -97,7 +97,7 @@ int compareAtMoments(Game& game, const char* check, const std::function<void()>&
     int failures = 0;
     for (int moment = 0; moment < 12; ++moment) {
         for (int k = 0; k < 15; ++k) stepScenario(game, Scenario::Split4);
-        if (moment == 6) game.handleKeyDown(SDLK_m);
+        if (moment == 6) game.handleKeyDown(SDL_SCANCODE_M, SDLK_m);
         frameTime = 0.0;  // nothing animates between the two pictures
         frozenTime = wallClock();
         setWallClockSource(frozenClock);

@@ -95,7 +95,7 @@ bool setUpScenario(Game& game, Scenario s, std::string& error) {
         error = "the menus did not start the match";
         return false;
     }
-    if (s == Scenario::Split4 || s == Scenario::Tilt) game.handleKeyDown(SDLK_m);
+    if (s == Scenario::Split4 || s == Scenario::Tilt) game.handleKeyDown(SDL_SCANCODE_M, SDLK_m);
     if (s == Scenario::Tilt) theArena->tiltEnabled = true;
     if (s == Scenario::Fireworks) {
         // Player 2 is out: the next update ends the match with player 1 the winner.

@@ -8,7 +8,7 @@
 #include "bodies/sphere.h"
 
 namespace {
-constexpr double axisRange = 32767.0;           // raw axis / this gives -1..1, no dead zone
+constexpr double axisRange = 32767.0;           // raw axis / this gives -1..1
 constexpr double fireThreshold = 0.5;           // a shared-screen push longer than this aims missiles
 constexpr double tiny = 1e-6;
 const Vec3 up(0.0, 1.0, 0.0);
@@ -39,7 +39,7 @@ bool Game::isSteering(int player) const {
     if (heldKeys.isHeld(player, PlayerControl::Steer)) return true;
     if (player >= 0 && player < numJoysticks) {
         const JoystickState& js = joysticks[player];
-        if (js.buttonCount > 0 && js.buttons[0]) return true;
+        if (js.buttonCount > padSteerButton && js.buttons[padSteerButton]) return true;
     }
     return false;
 }
@@ -61,19 +61,25 @@ void Game::firePressed(int player) {
     theArena->applyAction(player, action, frameTime);
 }
 
-void Game::handleKeyDown(int32_t key) {
+void Game::handleKeyDown(int32_t scancode, int32_t key) {
     const bool over = theArena->matchOver;
-    if (std::optional<KeyBinding> binding = findKeyBinding(key)) {
+    if (std::optional<KeyBinding> binding = findKeyBinding(scancode)) {
         handleBoundKey(*binding, over);
         return;
     }
+    // The number keys by place: on some layouts (AZERTY) that row gives
+    // digits only with Shift.
+    switch (scancode) {
+        case SDL_SCANCODE_0: theArena->showShadowVolumes = !theArena->showShadowVolumes; return;
+        case SDL_SCANCODE_6: adjustView(1.0, 0.0); return;
+        case SDL_SCANCODE_7: adjustView(-1.0, 0.0); return;
+        case SDL_SCANCODE_8: adjustView(0.0, 0.01); return;
+        case SDL_SCANCODE_9: adjustView(0.0, -0.01); return;
+        default: break;
+    }
+    // Letter commands by the letter on the key.
     switch (key) {
         case SDLK_ESCAPE: requestReturnToMenu(); break;
-        case SDLK_0: theArena->showShadowVolumes = !theArena->showShadowVolumes; break;
-        case SDLK_6: adjustView(1.0, 0.0); break;
-        case SDLK_7: adjustView(-1.0, 0.0); break;
-        case SDLK_8: adjustView(0.0, 0.01); break;
-        case SDLK_9: adjustView(0.0, -0.01); break;
         case SDLK_f: setFullscreen(!fullscreen); break;
         case SDLK_m:
             if (!over) splitScreen = !splitScreen;
@@ -123,11 +129,15 @@ void Game::togglePause() {
 
 void Game::handleJoyButton(int button, int player) {
     switch (button) {
-        case 1: firePressed(player); break;
-        case 2:
-            if (Player* p = playerAt(player); p && splitScreen) p->insideView = !p->insideView;
+        case padFireButton: firePressed(player); break;
+        case padInsideViewButton:
+            if (playerAt(player) && splitScreen) {
+                PlayerAction action;
+                action.toggleInsideView = true;
+                theArena->applyAction(player, action, frameTime);
+            }
             break;
-        case 9: togglePause(); break;
+        case padPauseButton: togglePause(); break;
         default: break;
     }
 }
@@ -152,10 +162,19 @@ void sharedKeyboardPush(Game& g, int i, HeldKeys k) {
     finishSharedPush(g, i, v);
 }
 
+// The stick of a seat as -1..1 on each axis, the dead zone taken out.
+void stickOf(const JoystickState& js, double& x, double& y) {
+    x = js.axisX / axisRange;
+    y = js.axisY / axisRange;
+    applyDeadZone(x, y);
+}
+
 void sharedJoystickPush(Game& g, int i, const JoystickState& js) {
     const double s = frameTime * pushRate;
-    const Vec3 v = withLength(g.camRight, static_cast<float>(s * (js.axisX / axisRange))) +
-                   withLength(g.camForward, static_cast<float>(-s * (js.axisY / axisRange)));
+    double x, y;
+    stickOf(js, x, y);
+    const Vec3 v = withLength(g.camRight, static_cast<float>(s * x)) +
+                   withLength(g.camForward, static_cast<float>(-s * y));
     finishSharedPush(g, i, v);
 }
 
@@ -221,8 +240,8 @@ void splitJoystickPush(Game& g, int i, const JoystickState& js) {
     Player* p = playerAt(i);
     if (!p || i >= static_cast<int>(g.playerCameras.size())) return;
     const double s = frameTime * pushRate;
-    const double x = js.axisX / axisRange;
-    const double y = js.axisY / axisRange;
+    double x, y;
+    stickOf(js, x, y);
     PlayerCamera& c = g.playerCameras[i];
     const SplitModes m = splitModes(g, i, *p);
     const Vec3 back = horizontal(c.eye - c.target);

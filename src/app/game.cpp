@@ -63,6 +63,7 @@ Game::Game() {
 
     // The Options screen changes the settings through the game.
     menus.settings = &settings;
+    menus.connectedControllers = [this] { return pads.connected(); };
     menus.settingsChanged = [this] { settingsChanged(); };
     menus.isFullscreen = [this] { return fullscreen; };
     menus.setFullscreen = [this](bool on) { setFullscreen(on); };
@@ -95,6 +96,7 @@ void Game::resetMatchState() {
     clickPending = false;
     clickX = clickY = 0;
     mouseX = mouseY = 0;
+    hoverPending = false;
 
     eye = sharedCameraStart;
     paused = false;
@@ -222,27 +224,57 @@ void Game::processEvents(bool inMatch) {
     }
 
     if (clickPending) {
-        menus.click(clickX, clickY);
+        // The new screen's button under the mouse lights up at once, as
+        // when the mouse moves.
+        if (menus.click(clickX, clickY)) hoverPending = true;
         clickPending = false;
     }
-    if (menus.current) {
+    if (menus.current && hoverPending) {
         if (mouseInside) {
             menus.hover(mouseX, mouseY);
         } else {
             menus.hover(-1, -1);  // on a bar: over no button
         }
     }
+    hoverPending = false;
 }
+
+namespace {
+// The menu move of a key; None for a key the menus do not use.
+MenuCommand menuCommandOfKey(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_UP: return MenuCommand::Up;
+        case SDLK_DOWN: return MenuCommand::Down;
+        case SDLK_LEFT: return MenuCommand::Left;
+        case SDLK_RIGHT: return MenuCommand::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return MenuCommand::Activate;
+        case SDLK_ESCAPE: return MenuCommand::Back;
+        default: return MenuCommand::None;
+    }
+}
+}  // namespace
 
 void Game::handleEvent(const SDL_Event& event, bool inMatch) {
     switch (event.type) {
         case SDL_KEYDOWN:
+        {
             // A held key reports one press, as without key repeat: the
-            // toggles (pause, split screen, full screen) must not flicker.
-            if (inMatch && !event.key.repeat) handleKeyDown(event.key.keysym.sym);
+            // toggles (pause, split screen, full screen) must not flicker,
+            // nor Return and Escape in the menus. A held arrow keeps moving
+            // the menu highlight.
+            const MenuCommand menuCommand = inMatch ? MenuCommand::None : menuCommandOfKey(event.key.keysym);
+            const bool moves = menuCommand != MenuCommand::Activate && menuCommand != MenuCommand::Back;
+            if (event.key.repeat && !(menuCommand != MenuCommand::None && moves)) break;
+            if (inMatch) {
+                handleKeyDown(event.key.keysym.scancode, event.key.keysym.sym);
+            } else {
+                handleMenuCommand(menuCommand);
+            }
             break;
+        }
         case SDL_KEYUP:
-            if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.sym))
+            if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.scancode))
                 heldKeys.set(b->player, b->control, false);
             break;
         case SDL_MOUSEMOTION: {
@@ -253,6 +285,7 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             mouseX = static_cast<uint16_t>(p.inside ? p.x : 0);
             mouseY = static_cast<uint16_t>(p.inside ? p.y : 0);
             const double scale = mouseMotionToScreen();
+            hoverPending = true;
             if (event.motion.state & SDL_BUTTON_LMASK) {
                 dragX += takeWhole(dragRestX, event.motion.xrel * scale);
                 dragY += takeWhole(dragRestY, event.motion.yrel * scale);
@@ -294,45 +327,46 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
                 windowHidden = (SDL_GetWindowFlags(w) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
             }
             break;
-        case SDL_JOYAXISMOTION: {
-            const int j = joystickIndexOf(event.jaxis.which);
-            if (j < 0) break;
-            if (event.jaxis.axis == 0) {
-                joysticks[j].axisX = event.jaxis.value;
-            } else {
-                joysticks[j].axisY = event.jaxis.value;
-            }
-            break;
-        }
-        case SDL_JOYBUTTONDOWN: {
-            const int j = joystickIndexOf(event.jbutton.which);
-            // Only joysticks opened at start, and only buttons they have.
-            if (j < 0 || event.jbutton.button >= joysticks[j].buttonCount) break;
-            joysticks[j].buttons[event.jbutton.button] = 1;
-            if (!inMatch) break;
-            if (theArena->matchOver) {
-                requestReturnToMenu();
-            } else if (j < static_cast<int>(theArena->players.size())) {
-                handleJoyButton(event.jbutton.button, j);
-            }
-            break;
-        }
-        case SDL_JOYBUTTONUP: {
-            const int j = joystickIndexOf(event.jbutton.which);
-            if (j < 0 || event.jbutton.button >= joysticks[j].buttonCount) break;
-            joysticks[j].buttons[event.jbutton.button] = 0;
-            break;
-        }
         case SDL_QUIT:
             // Closing the window is a normal way to quit, like "Quit".
             shutdownSdl();
             std::exit(0);
-        default:
+        default: {
+            PadPress press;
+            if (!pads.handleEvent(event, &press)) break;
+            syncJoysticks();
+            if (!inMatch) {
+                handleMenuCommand(press.menu);
+            } else if (press.buttonDown && press.seat >= 0) {
+                // Once the match is over any button of a seated pad asks to
+                // leave it; in a running match the meaningful ones act.
+                if (theArena->matchOver) {
+                    requestReturnToMenu();
+                } else if (press.button >= 0 && press.seat < static_cast<int>(theArena->players.size())) {
+                    handleJoyButton(press.button, press.seat);
+                }
+            }
             break;
+        }
+    }
+}
+
+void Game::handleMenuCommand(MenuCommand command) {
+    switch (command) {
+        case MenuCommand::None: return;
+        case MenuCommand::Up: menus.moveHighlight(MenuDirection::Up); return;
+        case MenuCommand::Down: menus.moveHighlight(MenuDirection::Down); return;
+        case MenuCommand::Left: menus.moveHighlight(MenuDirection::Left); return;
+        case MenuCommand::Right: menus.moveHighlight(MenuDirection::Right); return;
+        case MenuCommand::Activate: menus.activateHighlighted(); return;
+        case MenuCommand::Back: menus.goBack(); return;
     }
 }
 
 void Game::startMatch(MenuState& choices) {
+    // Pads unplugged before this match no longer hold their seats.
+    pads.beginMatch();
+    syncJoysticks();
     theArena->clearPlayers();
     for (int i = 0; i < choices.numPlayers; ++i) theArena->addPlayer(i);
     hud.setup(choices.numPlayers);

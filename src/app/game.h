@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/key_bindings.h"
+#include "app/pads.h"
 #include "audio/sound.h"
 #include "gfx/view.h"
 #include "math/vec3.h"
@@ -21,16 +22,7 @@ class SettingsStore;
 
 // The window title in the menus; a match shows its frame rate instead.
 inline constexpr const char* menuCaption = "Rondavex";
-struct _SDL_Joystick;
 union SDL_Event;
-
-// Last raw state of one joystick found at start-up.
-struct JoystickState {
-    int16_t axisX = 0;  // axis 0, -32768..32767
-    int16_t axisY = 0;  // any other axis
-    int16_t buttonCount = 0;
-    std::vector<uint8_t> buttons;  // 1 while held
-};
 
 // Split-screen follow camera of one player.
 struct PlayerCamera {
@@ -61,25 +53,32 @@ public:
     // ---- window, GL state, joysticks --------------------------------------
     void initVideo();
     void setVideoMode();
+    // Opens the pads present at start; later ones follow SDL's device events.
     void openJoysticks();
+    // joysticks[i] = the state of the pad on seat i, for every seat.
+    void syncJoysticks();
 
     // ---- controls -----------------------------------------------------------
-    void handleKeyDown(int32_t key);  // SDL keycode
+    // A key press in a match. Player keys and the number keys go by the key's
+    // place (SDL scancode), the letter commands by the letter it bears (keycode).
+    void handleKeyDown(int32_t scancode, int32_t keycode);
     // A press of a key of the binding table.
     void handleBoundKey(const KeyBinding& binding, bool matchOver);
+    // A pad button with a match meaning (numbers of pads.h) of player `player`.
     void handleJoyButton(int button, int player);
     void applyControls();
     bool isSteering(int player) const;
     void applyPush(int player, bool steering, const Vec3& v);
     void firePressed(int player);
-    // The joystick opened at start-up with this SDL instance id; -1 if none.
-    int joystickIndexOf(int32_t instanceId) const;
     // One SDL event of processEvents.
     void handleEvent(const SDL_Event& event, bool inMatch);
     // While the window cannot be seen: waits for events (a fraction of a
     // second at most) instead of stepping, and keeps the step clock at now,
     // so the hidden time is no step. False while the window is visible.
     bool idleWhileHidden(bool inMatch);
+    // A key press or pad move in the menus: moves the highlight, activates,
+    // goes back.
+    void handleMenuCommand(MenuCommand command);
 
     // ---- cameras and drawing ----------------------------------------------
     void updateCameraAxes();
@@ -129,7 +128,7 @@ public:
     bool fullscreen = false;
     bool paused = false;
     bool splitScreen = false;
-    std::vector<JoystickState> joysticks;
+    std::vector<JoystickState> joysticks;  // per seat: the pad there (see syncJoysticks)
     int32_t numJoysticks = 0;
     HeldControls heldKeys;  // movement and steering keys held, per keyboard seat
     int32_t dragX = 0, dragY = 0;
@@ -143,6 +142,9 @@ public:
     int16_t clickX = 0, clickY = 0;
     uint16_t mouseX = 0, mouseY = 0;
     bool mouseInside = true;  // false while the mouse is over a bar
+    // The menus' highlight follows the mouse only in steps it moved (or a click
+    // changed the screen under it), so a keyboard highlight stays put.
+    bool hoverPending = false;
     Vec3 eye;
     Vec3 target;
     Sound sound;
@@ -162,10 +164,9 @@ public:
     Settings settings;                       // the player's choices now
     SettingsStore* settingsStore = nullptr;  // keeps them on disk; none in tests
 
-    // SDL joystick handles opened at start (kept open) and their instance ids,
-    // index for index with `joysticks`.
-    std::vector<_SDL_Joystick*> joystickHandles;
-    std::vector<int32_t> joystickIds;
+    // Game controllers and joysticks, opened and closed as they come and go,
+    // each on a seat.
+    Pads pads;
 
 private:
     std::unique_ptr<Arena> arenaOwner;

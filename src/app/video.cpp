@@ -50,25 +50,12 @@ void Game::initVideo() {
 void Game::setVideoMode() { setGameFullscreen(fullscreen); }
 
 void Game::openJoysticks() {
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-    const int count = SDL_NumJoysticks();
-    numJoysticks = count > 0 ? count : 0;
-    joysticks.assign(static_cast<size_t>(numJoysticks), JoystickState{});
-    joystickHandles.assign(static_cast<size_t>(numJoysticks), nullptr);
-    joystickIds.assign(static_cast<size_t>(numJoysticks), -1);
-    for (int i = 0; i < numJoysticks; ++i) {
-        SDL_Joystick* handle = SDL_JoystickOpen(i);
-        joystickHandles[i] = handle;
-        const int buttons = handle ? SDL_JoystickNumButtons(handle) : 0;
-        joysticks[i].buttonCount = static_cast<int16_t>(buttons > 0 ? buttons : 0);
-        joysticks[i].buttons.assign(static_cast<size_t>(joysticks[i].buttonCount), 0);
-        if (handle) joystickIds[i] = SDL_JoystickInstanceID(handle);
-    }
+    pads.open();
+    syncJoysticks();
 }
 
-int Game::joystickIndexOf(int32_t instanceId) const {
-    for (size_t i = 0; i < joystickIds.size(); ++i) {
-        if (joystickIds[i] == instanceId && instanceId >= 0) return static_cast<int>(i);
-    }
-    return -1;
+void Game::syncJoysticks() {
+    joysticks.resize(static_cast<size_t>(maxPadSeats));
+    for (int seat = 0; seat < maxPadSeats; ++seat) joysticks[seat] = pads.seatState(seat);
+    numJoysticks = maxPadSeats;
 }

@@ -39,6 +39,26 @@ const Column rightColumn{542, 552,
                           {"General Keyboard Controls:",
                            {"p - pause", "m - toggle split screen mode", "1,2,3,4 - inside view (when split-screen)",
                             "0  - display shadow projections"}}}};
+
+// The second page: the keyboard seats of players 3 and 4 and the menus on the
+// left; game controllers and other joysticks on the right.
+const Column moreLeftColumn{30, 40,
+                            {{"Player 3 Keyboard Controls:",
+                              {"I/J/K/L - move", "U - shoot missile", "O - steer missile",
+                               "3 - inside view (when split-screen)"}},
+                             {"Player 4 Keyboard Controls:",
+                              {"Keypad 8/4/5/6 - move", "Keypad 7 - shoot missile", "Keypad 9 - steer missile",
+                               "4 - inside view (when split-screen)"}},
+                             {"Menus:",
+                              {"Arrows or D-pad - choose", "Return or A - select", "Escape or B - back"}}}};
+
+const Column moreRightColumn{542, 552,
+                             {{"Game Controllers (Players 1 - 4):",
+                               {"Left stick or D-pad - move", "B - shoot missile", "A - steer missile",
+                                "X - inside view (when split-screen)", "Start - pause"}},
+                              {"Other Joysticks (buttons from 0):",
+                               {"Axes 0 and 1 - move", "Button 1 - shoot missile", "Button 0 - steer missile",
+                                "Button 2 - inside view", "Button 9 - pause"}}}};
 }  // namespace
 
 // Adds one label of the sheet; returns the y of the next one.
@@ -71,7 +91,21 @@ void InstructionsMenu::enter() {
     setHeading("Controls");
     const int32_t leftEnd = addColumn(*this, leftColumn);
     const int32_t rightEnd = addColumn(*this, rightColumn);
+    const TextButton& back = addCentredTextButton("Back", std::max(leftEnd, rightEnd));
+    addCentredTextButton("More Controls", back.y + back.height() + labelGap);
+}
+
+NextMenu InstructionsMenu::onButton(int32_t index) {
+    const auto* text = dynamic_cast<const TextButton*>(buttons.at(static_cast<size_t>(index)).get());
+    if (text && text->text == "More Controls") return NextMenu::moveTo(std::make_unique<MoreControlsMenu>(menuState));
+    return NextMenu::moveTo(std::make_unique<RootMenu>(menuState));
+}
+
+void MoreControlsMenu::enter() {
+    setHeading("More Controls");
+    const int32_t leftEnd = addColumn(*this, moreLeftColumn);
+    const int32_t rightEnd = addColumn(*this, moreRightColumn);
     addCentredTextButton("Back", std::max(leftEnd, rightEnd));
 }
 
-NextMenu InstructionsMenu::onButton(int32_t) { return NextMenu::moveTo(std::make_unique<RootMenu>(menuState)); }
+NextMenu MoreControlsMenu::onButton(int32_t) { return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState)); }

@@ -1,4 +1,7 @@
 #include "menus/menu.h"
+
+#include <cmath>
+
 #include "gfx/screen.h"
 
 namespace {
@@ -32,12 +35,85 @@ int32_t Menu::hitTest(int32_t px, int32_t py) const {
     return -1;
 }
 
-void Menu::hover(int32_t px, int32_t py) {
-    const int32_t index = hitTest(px, py);
+void Menu::hover(int32_t px, int32_t py) { highlight(hitTest(px, py)); }
+
+void Menu::highlight(int32_t index) {
+    if (index >= static_cast<int32_t>(buttons.size())) index = -1;
     if (index == selected) return;
     if (selected >= 0 && selected < static_cast<int32_t>(buttons.size())) buttons[selected]->highlighted = false;
     if (index >= 0) buttons[index]->highlighted = true;
     selected = index;
+}
+
+int32_t Menu::firstEnabledFrom(int32_t from) const {
+    const int32_t n = static_cast<int32_t>(buttons.size());
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = (((from + k) % n) + n) % n;
+        if (buttons[i]->enabled) return i;
+    }
+    return -1;
+}
+
+namespace {
+// The previous enabled button before `from` in screen order, wrapping round.
+int32_t lastEnabledBefore(const std::vector<std::unique_ptr<Button>>& buttons, int32_t from) {
+    const int32_t n = static_cast<int32_t>(buttons.size());
+    for (int32_t k = 1; k <= n; ++k) {
+        const int32_t i = (((from - k) % n) + n) % n;
+        if (buttons[i]->enabled) return i;
+    }
+    return -1;
+}
+
+// A button counts as lying that way when its centre is at least this many
+// pixels further along (centred labels differ by a pixel of rounding).
+constexpr double minStep = 8.0;
+// Pixels across the move weigh this much more than pixels along it, so the
+// move prefers the button straight ahead.
+constexpr double acrossWeight = 2.0;
+}  // namespace
+
+void Menu::moveHighlight(MenuDirection direction) {
+    const bool forward = direction == MenuDirection::Down || direction == MenuDirection::Right;
+    const int32_t n = static_cast<int32_t>(buttons.size());
+    if (selected < 0 || selected >= n || !buttons[selected]->enabled) {
+        highlight(forward ? firstEnabledFrom(0) : lastEnabledBefore(buttons, 0));
+        return;
+    }
+    const Button& from = *buttons[selected];
+    const double fx = from.x + from.width() * 0.5;
+    const double fy = from.y + from.height() * 0.5;
+    int32_t best = -1;
+    double bestScore = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const Button& b = *buttons[i];
+        if (i == selected || !b.enabled) continue;
+        const double dx = b.x + b.width() * 0.5 - fx;
+        const double dy = b.y + b.height() * 0.5 - fy;
+        double along = 0.0, across = 0.0;
+        switch (direction) {
+            case MenuDirection::Up: along = -dy; across = dx; break;
+            case MenuDirection::Down: along = dy; across = dx; break;
+            case MenuDirection::Left: along = -dx; across = dy; break;
+            case MenuDirection::Right: along = dx; across = dy; break;
+        }
+        if (along < minStep) continue;
+        const double score = along + acrossWeight * std::abs(across);
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    if (best < 0) best = forward ? firstEnabledFrom(selected + 1) : lastEnabledBefore(buttons, selected);
+    highlight(best);
+}
+
+int32_t Menu::backButton() const {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const auto* text = dynamic_cast<const TextButton*>(buttons[i].get());
+        if (text && text->enabled && text->text == "Back") return static_cast<int32_t>(i);
+    }
+    return -1;
 }
 
 void Menu::clearSelection() {

@@ -13,6 +13,9 @@
 class Menu;
 class MenuState;
 
+// A move of the highlight by the arrow keys or a pad.
+enum class MenuDirection { Up, Down, Left, Right };
+
 // A screen's answer to a click: stay, move on to a new screen, or finish the
 // menus so the match starts.
 struct NextMenu {
@@ -42,6 +45,19 @@ public:
     int32_t hitTest(int32_t px, int32_t py) const;
     // Moves the highlight to the button under (px, py), or clears it.
     void hover(int32_t px, int32_t py);
+    // Highlights buttons[index] (-1: none), as hovering over it does.
+    void highlight(int32_t index);
+    // Moves the highlight to the nearest enabled button that way (by the
+    // buttons' centres); with none that way, to the next enabled button in
+    // screen order (Down, Right) or the previous one (Up, Left), wrapping
+    // round. With nothing highlighted it lights the first (or last) one.
+    void moveHighlight(MenuDirection direction);
+    // The first enabled button from `from` on in screen order, wrapping
+    // round; -1 if the screen has none.
+    int32_t firstEnabledFrom(int32_t from) const;
+    // The button that leaves the screen backwards: the enabled button labelled
+    // "Back"; -1 if the screen has none.
+    virtual int32_t backButton() const;
     // The heading, then every button in order.
     void draw();
 

@@ -37,6 +37,10 @@ bool MenuState::click(int32_t x, int32_t y) {
     if (!current) return false;
     const int32_t index = current->hitTest(x, y);
     if (index < 0) return false;
+    return choose(index);
+}
+
+bool MenuState::choose(int32_t index) {
     NextMenu answer = current->onButton(index);
     if (answer.stay) return false;
     current = std::move(answer.next);  // the old screen and its buttons go here
@@ -46,6 +50,38 @@ bool MenuState::click(int32_t x, int32_t y) {
 
 void MenuState::hover(int32_t x, int32_t y) {
     if (current) current->hover(x, y);
+}
+
+void MenuState::moveHighlight(MenuDirection direction) {
+    if (current) current->moveHighlight(direction);
+}
+
+bool MenuState::activateHighlighted() {
+    if (!current) return false;
+    const int32_t index = current->selected;
+    if (index < 0 || index >= static_cast<int32_t>(current->buttons.size()) || !current->buttons[index]->enabled) {
+        current->highlight(current->firstEnabledFrom(0));
+        return false;
+    }
+    return chooseWithoutMouse(index);
+}
+
+bool MenuState::goBack() {
+    if (!current) return false;
+    const int32_t index = current->backButton();
+    if (index < 0) return false;
+    return chooseWithoutMouse(index);
+}
+
+bool MenuState::chooseWithoutMouse(int32_t index) {
+    const bool changed = choose(index);
+    if (!current) return changed;  // the menus are done
+    if (changed) {
+        current->highlight(current->firstEnabledFrom(0));
+    } else if (current->selected < 0) {
+        current->highlight(current->firstEnabledFrom(index + 1));
+    }
+    return changed;
 }
 
 void MenuState::drawCurrent() {

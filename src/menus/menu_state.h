@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 
 class Menu;
+enum class MenuDirection;
 
 class MenuState {
 public:
@@ -28,6 +29,16 @@ public:
     bool click(int32_t x, int32_t y);
     // Highlights the button under the mouse.
     void hover(int32_t x, int32_t y);
+
+    // Without a mouse: arrows or a pad move the highlight over the enabled
+    // buttons, Return or A activates the highlighted one, Escape or B takes
+    // the screen's "Back". Each returns true when the screen changed. After
+    // one of these, something on the screen is highlighted again: the first
+    // button of a new screen, or the next one after the button used on a
+    // screen that stays.
+    void moveHighlight(MenuDirection direction);
+    bool activateHighlighted();
+    bool goBack();
     // Heading and buttons of the current screen.
     void drawCurrent();
     // The title above every screen (the menu frame draws it before the screen).
@@ -53,4 +64,13 @@ public:
     std::function<void()> settingsChanged;
     std::function<bool()> isFullscreen;
     std::function<void(bool)> setFullscreen;
+    // The connected controllers as (name, seat, -1 for none); without it the
+    // Options screen lists SDL's joysticks, joystick i on seat i.
+    std::function<std::vector<std::pair<std::string, int>>()> connectedControllers;
+
+private:
+    // What follows buttons[index] of the current screen; true when the screen changed.
+    bool choose(int32_t index);
+    // choose() for the keyboard and pads, then the highlight rule above.
+    bool chooseWithoutMouse(int32_t index);
 };

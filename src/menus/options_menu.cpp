@@ -41,12 +41,11 @@ TextButton& addText(Menu& menu, const std::string& text, int32_t x, int32_t y, b
 std::string percent(int value) { return std::to_string(value) + " %"; }
 }  // namespace
 
-std::string OptionsMenu::controllerLine(int index, const std::string& name) {
+std::string OptionsMenu::controllerLine(int index, const std::string& name, int seat) {
     std::string shown = name.empty() ? "Unnamed controller" : name;
     if (shown.size() > longestName) shown = shown.substr(0, longestName - 3) + "...";
     std::string line = "Controller " + std::to_string(index + 1) + ": " + shown;
-    // Joystick i steers player i + 1 in a match that has that many players.
-    line += index < seatCount ? " - Player " + std::to_string(index + 1) : " - no seat";
+    line += seat >= 0 && seat < seatCount ? " - Player " + std::to_string(seat + 1) : " - no seat";
     return line;
 }
 
@@ -87,10 +86,15 @@ void OptionsMenu::enter() {
 
     y = addText(*this, "Controllers and Seats:", labelX, y, false, titleSize).height() + y + lineGap;
     controllerLines.clear();
-    const int count = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
-    for (int i = 0; i < count; ++i) {
-        const char* name = SDL_JoystickNameForIndex(i);
-        controllerLines.push_back(controllerLine(i, name ? name : ""));
+    if (menuState->connectedControllers) {
+        int i = 0;
+        for (const auto& [name, seat] : menuState->connectedControllers()) controllerLines.push_back(controllerLine(i++, name, seat));
+    } else {
+        const int count = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
+        for (int i = 0; i < count; ++i) {
+            const char* name = SDL_JoystickNameForIndex(i);
+            controllerLines.push_back(controllerLine(i, name ? name : "", i));
+        }
     }
     if (controllerLines.empty()) controllerLines.push_back("No controllers connected");
     for (const std::string& line : controllerLines) y += addText(*this, line, lineX, y, false).height() + lineGap;

@@ -28,7 +28,7 @@ public:
     std::vector<std::string> controllerLines;
 
     // "Controller N: <name> - Player N", or without a seat past the fourth.
-    static std::string controllerLine(int index, const std::string& name);
+    static std::string controllerLine(int index, const std::string& name, int seat);
 
 private:
     Settings& settings();

@@ -5,12 +5,17 @@
 #include <cmath>
 
 #include "app_game_fixture.h"
+#include "support/keys.h"
 #include "gfx/view.h"
 #include "powerups/missile.h"
 
 namespace {
 
-using ControlsTest = WindowlessGameTest;
+class ControlsTest : public WindowlessGameTest {
+protected:
+    // A key of a US QWERTY keyboard pressed in the match.
+    void press(SDL_Keycode key) { game->handleKeyDown(qwertyScancode(key), key); }
+};
 
 // At a 5 ms step a full push is 0.45 long: one key is not enough to aim
 // missiles (threshold 0.5), a diagonal (0.45 * sqrt 2 = 0.64) is.
@@ -67,25 +72,46 @@ TEST_F(ControlsTest, SteeringPushGoesToTheMissileAtHalfLength) {
     EXPECT_NEAR(m.velocity.x / -m.velocity.z, 0.225 / 40.0, 1e-6);
 }
 
-TEST_F(ControlsTest, JoystickAxisOffCentreKeepsPushingWithoutDeadZone) {
+// Raw stick (x, y) and the push it gives at a 10 ms step (0.9 for a full
+// stick): nothing inside the radial dead zone of 15 %, the full push of old at
+// the rim, and in between the length rescaled from the zone's edge.
+TEST_F(ControlsTest, StickPushHasARadialDeadZoneAndTheOldFullPush) {
     startPlayers(2);
-    game->numJoysticks = 1;
-    game->joysticks.assign(1, JoystickState{});
-    game->joysticks[0].axisY = -300;  // slightly forward
+    const struct {
+        const char* what;
+        int16_t x, y;
+        double pushX, pushZ;  // ball velocity after one step
+    } cases[] = {
+        {"drift forward", 0, -300, 0.0, 0.0},
+        {"drift on both axes, just inside", 3400, -3400, 0.0, 0.0},  // length 0.147
+        {"full forward", 0, -32767, 0.0, -0.9},
+        {"full right", 32767, 0, 0.9, 0.0},
+        {"full forward, the far end", 0, -32768, 0.0, -0.9 * 32768.0 / 32767.0},
+        {"full diagonal (square gate)", 32767, -32767, 0.9, -0.9},
+        {"half forward", 0, -16384, 0.0, -0.9 * (16384.0 / 32767.0 - 0.15) / 0.85},
+    };
     frameTime = 0.01;
-    game->applyControls();
-    EXPECT_NEAR(ball(0).velocity.z, -0.9 * 300.0 / 32767.0, 1e-7);
+    for (const auto& c : cases) {
+        ball(0).velocity = Vec3();
+        game->numJoysticks = 1;
+        game->joysticks.assign(1, JoystickState{});
+        game->joysticks[0].axisX = c.x;
+        game->joysticks[0].axisY = c.y;
+        game->applyControls();
+        EXPECT_NEAR(ball(0).velocity.x, c.pushX, 1e-6) << c.what;
+        EXPECT_NEAR(ball(0).velocity.z, c.pushZ, 1e-6) << c.what;
+    }
 }
 
 TEST_F(ControlsTest, InsideViewKeysOnlyInSplitScreenAndOnlyForExistingPlayers) {
     startPlayers(2);
-    game->handleKeyDown(SDLK_1);
+    press(SDLK_1);
     EXPECT_FALSE(player(0).insideView) << "split screen is off";
     game->splitScreen = true;
-    game->handleKeyDown(SDLK_1);
-    game->handleKeyDown(SDLK_2);
-    game->handleKeyDown(SDLK_3);  // no third player: nothing happens
-    game->handleKeyDown(SDLK_4);
+    press(SDLK_1);
+    press(SDLK_2);
+    press(SDLK_3);  // no third player: nothing happens
+    press(SDLK_4);
     EXPECT_TRUE(player(0).insideView);
     EXPECT_TRUE(player(1).insideView);
     EXPECT_EQ(theArena->players.size(), 2u);
@@ -93,17 +119,17 @@ TEST_F(ControlsTest, InsideViewKeysOnlyInSplitScreenAndOnlyForExistingPlayers) {
 
 TEST_F(ControlsTest, PauseAndSplitScreenKeysAreDeadOnceTheMatchIsOver) {
     startPlayers(2);
-    game->handleKeyDown(SDLK_p);
+    press(SDLK_p);
     EXPECT_TRUE(game->paused);
-    game->handleKeyDown(SDLK_p);
+    press(SDLK_p);
     EXPECT_FALSE(game->paused);
-    game->handleKeyDown(SDLK_m);
+    press(SDLK_m);
     EXPECT_TRUE(game->splitScreen);
 
     theArena->matchOver = true;
-    game->handleKeyDown(SDLK_p);
-    game->handleKeyDown(SDLK_m);
-    game->handleKeyDown(SDLK_1);
+    press(SDLK_p);
+    press(SDLK_m);
+    press(SDLK_1);
     EXPECT_FALSE(game->paused);
     EXPECT_TRUE(game->splitScreen);
     EXPECT_FALSE(player(0).insideView);
@@ -111,10 +137,10 @@ TEST_F(ControlsTest, PauseAndSplitScreenKeysAreDeadOnceTheMatchIsOver) {
 
 TEST_F(ControlsTest, ViewTuningKeysChangeFieldOfViewAndAspect) {
     startPlayers(2);
-    game->handleKeyDown(SDLK_6);
-    game->handleKeyDown(SDLK_6);
-    game->handleKeyDown(SDLK_7);
-    game->handleKeyDown(SDLK_8);
+    press(SDLK_6);
+    press(SDLK_6);
+    press(SDLK_7);
+    press(SDLK_8);
     EXPECT_DOUBLE_EQ(game->fovOffset, 1.0);
     EXPECT_DOUBLE_EQ(game->aspectFactor, 0.81);
 }
@@ -124,18 +150,18 @@ TEST_F(ControlsTest, ViewTuningKeysChangeFieldOfViewAndAspect) {
 TEST_F(ControlsTest, ReturnToMenuWaitsFiveSecondsAfterTheEnd) {
     startPlayers(2);
     currentTime = 100.0;
-    game->handleKeyDown(SDLK_ESCAPE);
+    press(SDLK_ESCAPE);
     EXPECT_TRUE(game->returnToMenu);
 
     game->returnToMenu = false;
     theArena->matchOver = true;
     game->matchEndTime = 100.0;
     currentTime = 104.5;
-    game->handleKeyDown(SDLK_ESCAPE);
-    game->handleKeyDown(SDLK_RCTRL);
+    press(SDLK_ESCAPE);
+    press(SDLK_RCTRL);
     EXPECT_FALSE(game->returnToMenu);
     currentTime = 105.5;
-    game->handleKeyDown(SDLK_LALT);
+    press(SDLK_LALT);
     EXPECT_TRUE(game->returnToMenu);
 }
 
@@ -181,47 +207,6 @@ TEST_F(ControlsTest, SplitScreenUpRollsAlongTheCameraHeadingAndAimsThere) {
     EXPECT_DOUBLE_EQ(game->fireDirections[0].y, 0.0);
 }
 
-SDL_Event joyButton(int32_t which, uint8_t button) {
-    SDL_Event e{};
-    e.type = SDL_JOYBUTTONDOWN;
-    e.jbutton.which = which;
-    e.jbutton.button = button;
-    e.jbutton.state = SDL_PRESSED;
-    return e;
-}
-
-// Events of a joystick that was not opened at start, or of a button number the
-// joystick does not have, are ignored; known ones reach the controls.
-TEST_F(ControlsTest, JoystickEventsOfUnknownDevicesOrButtonsAreIgnored) {
-    startPlayers(2);
-    game->numJoysticks = 1;
-    game->joysticks.assign(1, JoystickState{});
-    game->joysticks[0].buttonCount = 3;
-    game->joysticks[0].buttons.assign(3, 0);
-    game->joystickIds = {7};
-    game->joystickHandles = {nullptr};
-    game->splitScreen = true;
-
-    game->handleEvent(joyButton(8, 2), true);   // unknown instance id
-    game->handleEvent(joyButton(7, 200), true); // no such button
-    EXPECT_FALSE(player(0).insideView);
-    EXPECT_EQ(game->joysticks[0].buttons, std::vector<uint8_t>({0, 0, 0}));
-
-    game->handleEvent(joyButton(7, 2), true);   // inside-view button of player 1
-    EXPECT_TRUE(player(0).insideView);
-    EXPECT_EQ(game->joysticks[0].buttons[2], 1);
-
-    SDL_Event axis{};
-    axis.type = SDL_JOYAXISMOTION;
-    axis.jaxis.which = 9;
-    axis.jaxis.axis = 1;
-    axis.jaxis.value = 1234;
-    game->handleEvent(axis, true);
-    EXPECT_EQ(game->joysticks[0].axisY, 0);
-    axis.jaxis.which = 7;
-    game->handleEvent(axis, true);
-    EXPECT_EQ(game->joysticks[0].axisY, 1234);
-}
 
 }  // namespace
 
@@ -230,9 +215,7 @@ namespace {
 // SDL repeats a held key; the toggles must see one press only.
 TEST_F(ControlsTest, RepeatedKeyPressesOfAHeldKeyAreIgnored) {
     startPlayers(2);
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_m;
+    SDL_Event e = qwertyKeyEvent(SDL_KEYDOWN, SDLK_m);
     game->handleEvent(e, true);
     e.key.repeat = 1;
     game->handleEvent(e, true);
@@ -287,41 +270,131 @@ TEST_F(ControlsTest, MissileViewSteersOnlySidewaysAndSeesFromTheMissile) {
     EXPECT_EQ(from, m.position);
 }
 
-// Key, player it drives, control: every key of the match's table, and keys
-// that drive nothing.
+// Key (by its place), player it drives, control: every key of the match's
+// table, and keys that drive nothing.
 TEST(KeyBindings, EachMatchKeyDrivesItsPlayersControl) {
     const struct {
-        int32_t key;
+        SDL_Scancode key;
         int player;
         PlayerControl control;
     } bound[] = {
-        {SDLK_UP, 0, PlayerControl::Up},        {SDLK_DOWN, 0, PlayerControl::Down},
-        {SDLK_LEFT, 0, PlayerControl::Left},    {SDLK_RIGHT, 0, PlayerControl::Right},
-        {SDLK_RCTRL, 0, PlayerControl::Fire},   {SDLK_RALT, 0, PlayerControl::Steer},
-        {SDLK_w, 1, PlayerControl::Up},         {SDLK_s, 1, PlayerControl::Down},
-        {SDLK_a, 1, PlayerControl::Left},       {SDLK_d, 1, PlayerControl::Right},
-        {SDLK_LCTRL, 1, PlayerControl::Fire},   {SDLK_LALT, 1, PlayerControl::Steer},
-        {SDLK_1, 0, PlayerControl::InsideView}, {SDLK_4, 3, PlayerControl::InsideView},
+        {SDL_SCANCODE_UP, 0, PlayerControl::Up},        {SDL_SCANCODE_DOWN, 0, PlayerControl::Down},
+        {SDL_SCANCODE_LEFT, 0, PlayerControl::Left},    {SDL_SCANCODE_RIGHT, 0, PlayerControl::Right},
+        {SDL_SCANCODE_RCTRL, 0, PlayerControl::Fire},   {SDL_SCANCODE_RALT, 0, PlayerControl::Steer},
+        {SDL_SCANCODE_W, 1, PlayerControl::Up},         {SDL_SCANCODE_S, 1, PlayerControl::Down},
+        {SDL_SCANCODE_A, 1, PlayerControl::Left},       {SDL_SCANCODE_D, 1, PlayerControl::Right},
+        {SDL_SCANCODE_LCTRL, 1, PlayerControl::Fire},   {SDL_SCANCODE_LALT, 1, PlayerControl::Steer},
+        {SDL_SCANCODE_I, 2, PlayerControl::Up},         {SDL_SCANCODE_K, 2, PlayerControl::Down},
+        {SDL_SCANCODE_J, 2, PlayerControl::Left},       {SDL_SCANCODE_L, 2, PlayerControl::Right},
+        {SDL_SCANCODE_U, 2, PlayerControl::Fire},       {SDL_SCANCODE_O, 2, PlayerControl::Steer},
+        {SDL_SCANCODE_KP_8, 3, PlayerControl::Up},      {SDL_SCANCODE_KP_5, 3, PlayerControl::Down},
+        {SDL_SCANCODE_KP_4, 3, PlayerControl::Left},    {SDL_SCANCODE_KP_6, 3, PlayerControl::Right},
+        {SDL_SCANCODE_KP_7, 3, PlayerControl::Fire},    {SDL_SCANCODE_KP_9, 3, PlayerControl::Steer},
+        {SDL_SCANCODE_1, 0, PlayerControl::InsideView}, {SDL_SCANCODE_4, 3, PlayerControl::InsideView},
     };
     for (const auto& c : bound) {
         const std::optional<KeyBinding> b = findKeyBinding(c.key);
-        ASSERT_TRUE(b.has_value()) << SDL_GetKeyName(c.key);
-        EXPECT_EQ(b->player, c.player) << SDL_GetKeyName(c.key);
-        EXPECT_EQ(b->control, c.control) << SDL_GetKeyName(c.key);
+        ASSERT_TRUE(b.has_value()) << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(b->player, c.player) << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(b->control, c.control) << SDL_GetScancodeName(c.key);
     }
-    for (int32_t key : {SDLK_p, SDLK_m, SDLK_f, SDLK_ESCAPE, SDLK_0, SDLK_5, SDLK_e})
-        EXPECT_FALSE(findKeyBinding(key).has_value()) << SDL_GetKeyName(key);
+    // The letter commands, Escape, the view-tuning number keys and a few
+    // free keys drive no player.
+    for (SDL_Scancode key : {SDL_SCANCODE_P, SDL_SCANCODE_M, SDL_SCANCODE_F, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_0,
+                             SDL_SCANCODE_5, SDL_SCANCODE_6, SDL_SCANCODE_9, SDL_SCANCODE_E, SDL_SCANCODE_KP_0})
+        EXPECT_FALSE(findKeyBinding(key).has_value()) << SDL_GetScancodeName(key);
+    // No key drives two controls.
+    const auto& table = matchKeyBindings();
+    for (size_t i = 0; i < table.size(); ++i)
+        for (size_t j = i + 1; j < table.size(); ++j)
+            EXPECT_NE(table[i].scancode, table[j].scancode) << SDL_GetScancodeName(SDL_Scancode(table[i].scancode));
+}
+
+// A French (AZERTY) keyboard: the keys at QWERTY's W/A/S/D places print
+// Z/Q/S/D, and the number row gives & é " ' ( - è _ ç à without Shift.
+// Keycode = what the layout prints, scancode = the place.
+TEST_F(ControlsTest, OnAFrenchLayoutPlayerKeysAndNumberKeysWorkByPlace) {
+    startPlayers(4);
+    const struct {
+        SDL_Keycode printed;
+        SDL_Scancode place;
+    } azerty[] = {{SDLK_z, SDL_SCANCODE_W}, {SDLK_q, SDL_SCANCODE_A}, {SDLK_s, SDL_SCANCODE_S},
+                  {SDLK_d, SDL_SCANCODE_D}};
+    frameTime = 0.01;
+    // Player 2 pushes up and left (Z and Q on AZERTY): forward (-z) and left (-x).
+    for (int k = 0; k < 2; ++k) game->handleEvent(keyEvent(SDL_KEYDOWN, azerty[k].printed, azerty[k].place), true);
+    game->applyControls();
+    EXPECT_NEAR(ball(1).velocity.z, -0.9, 1e-6);
+    EXPECT_NEAR(ball(1).velocity.x, -0.9, 1e-6);
+    EXPECT_TRUE(ball(0).velocity.isZero());
+    for (int k = 0; k < 2; ++k) game->handleEvent(keyEvent(SDL_KEYUP, azerty[k].printed, azerty[k].place), true);
+    EXPECT_FALSE(game->heldKeys.isHeld(1, PlayerControl::Up));
+    EXPECT_FALSE(game->heldKeys.isHeld(1, PlayerControl::Left));
+    // A QWERTY Q at that place is not player 2's: the binding goes by place only.
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_Q), true);
+    EXPECT_FALSE(game->heldKeys.isHeld(1, PlayerControl::Left));
+
+    // The number row: '&' is key 1, '\'' key 4, '(' key 5, '-' key 6, '_' key 8.
+    game->splitScreen = true;
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_AMPERSAND, SDL_SCANCODE_1), true);
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_QUOTE, SDL_SCANCODE_4), true);
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_MINUS, SDL_SCANCODE_6), true);
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_UNDERSCORE, SDL_SCANCODE_8), true);
+    game->handleEvent(keyEvent(SDL_KEYDOWN, 0xe0 /* à */, SDL_SCANCODE_0), true);
+    EXPECT_TRUE(player(0).insideView);
+    EXPECT_TRUE(player(3).insideView);
+    EXPECT_DOUBLE_EQ(game->fovOffset, 1.0);
+    EXPECT_DOUBLE_EQ(game->aspectFactor, 0.81);
+    EXPECT_TRUE(theArena->showShadowVolumes);
+
+    // Letters go by what is printed: AZERTY's P, M (at QWERTY's ';') and F.
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_SEMICOLON), true);
+    EXPECT_FALSE(game->splitScreen) << "m toggles split screen wherever it sits";
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P), true);
+    EXPECT_TRUE(game->paused);
+    // And the key at QWERTY's M place (',' on AZERTY) is not m.
+    game->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_COMMA, SDL_SCANCODE_M), true);
+    EXPECT_FALSE(game->splitScreen);
+}
+
+// Players 3 and 4 on one keyboard with players 1 and 2: I/J/K/L and the
+// keypad's 8/4/5/6 move them, U and keypad 7 fire, O and keypad 9 steer.
+TEST_F(ControlsTest, PlayersThreeAndFourHaveKeysOfTheirOwn) {
+    startPlayers(4);
+    frameTime = 0.01;
+    game->handleEvent(qwertyKeyEvent(SDL_KEYDOWN, SDLK_i), true);
+    game->handleEvent(qwertyKeyEvent(SDL_KEYDOWN, SDLK_KP_6), true);
+    game->applyControls();
+    EXPECT_NEAR(ball(2).velocity.z, -0.9, 1e-6) << "I rolls player 3 forward";
+    EXPECT_NEAR(ball(3).velocity.x, 0.9, 1e-6) << "keypad 6 rolls player 4 right";
+    EXPECT_TRUE(ball(0).velocity.isZero());
+    EXPECT_TRUE(ball(1).velocity.isZero());
+    EXPECT_FALSE(game->fireDirections[2].isZero()) << "a 0.9 push aims player 3's missiles";
+
+    game->handleEvent(qwertyKeyEvent(SDL_KEYDOWN, SDLK_o), true);
+    game->handleEvent(qwertyKeyEvent(SDL_KEYDOWN, SDLK_KP_9), true);
+    EXPECT_TRUE(game->isSteering(2));
+    EXPECT_TRUE(game->isSteering(3));
+    EXPECT_FALSE(game->isSteering(0));
+    game->handleEvent(qwertyKeyEvent(SDL_KEYUP, SDLK_o), true);
+    EXPECT_FALSE(game->isSteering(2));
+
+    // U fires player 3's carried missile along its aim.
+    auto missile = std::make_unique<Missile>(Vec3(0.0, 2.0, 0.0));
+    Missile& m = *missile;
+    m.owner = &player(2);
+    player(2).missiles = 1;
+    theArena->powerups.push_back(std::move(missile));
+    game->handleEvent(qwertyKeyEvent(SDL_KEYDOWN, SDLK_u), true);
+    EXPECT_TRUE(m.flying) << "U fires player 3's missile";
 }
 
 // A release clears only the held control of the key's own player.
 TEST_F(ControlsTest, ReleasingAKeyClearsItsHeldControl) {
     startPlayers(2);
-    game->handleKeyDown(SDLK_UP);
-    game->handleKeyDown(SDLK_w);
-    SDL_Event up{};
-    up.type = SDL_KEYUP;
-    up.key.keysym.sym = SDLK_UP;
-    game->handleEvent(up, true);
+    press(SDLK_UP);
+    press(SDLK_w);
+    game->handleEvent(qwertyKeyEvent(SDL_KEYUP, SDLK_UP), true);
     EXPECT_FALSE(game->heldKeys.isHeld(0, PlayerControl::Up));
     EXPECT_TRUE(game->heldKeys.isHeld(1, PlayerControl::Up));
 }

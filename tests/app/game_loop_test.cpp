@@ -10,6 +10,7 @@
 
 #include "gfx/window.h"
 #include "app_game_fixture.h"
+#include "support/keys.h"
 #include "support/fake_clock.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(GameLoopTest, HiddenWindowHoldsTheMatchStill) {
     for (int i = 0; i < 20 && game.windowHidden; ++i) game.matchStep();  // takes the shown event
     ASSERT_FALSE(game.windowHidden);
     // Hiding may have taken the focus away, which pauses the match.
-    if (game.paused) game.handleKeyDown(SDLK_p);
+    if (game.paused) game.handleKeyDown(qwertyScancode(SDLK_p), SDLK_p);
     clock.set(12.1875);
     game.matchStep();
     EXPECT_EQ(frameTime, 0.0625) << "the hidden time came back as one step";

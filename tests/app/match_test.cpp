@@ -17,6 +17,7 @@
 #include "menus/ball_selection_menu.h"
 #include "menus/menu.h"
 #include "support/fake_clock.h"
+#include "support/keys.h"
 
 namespace {
 
@@ -24,20 +25,15 @@ constexpr double step = 0.0625;  // seconds per match step (exact in binary)
 
 void pushEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
-void pushKey(Uint32 type, SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    pushEvent(e);
-}
+void pushKey(Uint32 type, SDL_Keycode key) { pushEvent(qwertyKeyEvent(type, key)); }
 
-void pushAxis(SDL_JoystickID which, uint8_t axis, int16_t value) {
+// The left stick of a game controller.
+void pushStick(SDL_JoystickID which, SDL_GameControllerAxis axis, int16_t value) {
     SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.which = which;
-    e.jaxis.axis = axis;
-    e.jaxis.value = value;
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = which;
+    e.caxis.axis = static_cast<uint8_t>(axis);
+    e.caxis.value = value;
     pushEvent(e);
 }
 
@@ -52,7 +48,7 @@ protected:
             ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 10, 0), 0) << SDL_GetError();
         }
         game.init();
-        ASSERT_EQ(game.numJoysticks, 4);
+        for (int seat = 0; seat < 4; ++seat) ASSERT_GE(game.pads.instanceIdOnSeat(seat), 0) << "seat " << seat;
     }
 
     // The first level of the shipped list, with one skin per player.
@@ -138,8 +134,9 @@ TEST_F(MatchTest, FourPlayerMatchPlaysToAWinnerAndEscapeReturnsToTheMenus) {
         if (i == 1) {
             pushKey(SDL_KEYDOWN, alongX ? (sign > 0 ? SDLK_d : SDLK_a) : (sign > 0 ? SDLK_s : SDLK_w));
         } else {
-            // Axis 0 is right, any other axis is down (stick pulled back).
-            pushAxis(game.joystickIds[i], alongX ? 0 : 1, static_cast<int16_t>(sign * 32767));
+            // Left stick: x positive is right, y positive is down (pulled back).
+            pushStick(game.pads.instanceIdOnSeat(i), alongX ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY,
+                      static_cast<int16_t>(sign * 32767));
         }
     }
 

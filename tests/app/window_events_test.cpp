@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "app_game_fixture.h"
+#include "support/keys.h"
 #include "gfx/virtual_screen.h"
 #include "gfx/window.h"
 #include "menus/menu.h"
@@ -118,7 +119,7 @@ TEST_F(WindowEventsTest, FocusLostPausesARunningMatchOnce) {
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     takeEvents(true);
     EXPECT_TRUE(game->paused);
-    game->handleKeyDown(SDLK_p);
+    game->handleKeyDown(qwertyScancode(SDLK_p), SDLK_p);
     EXPECT_FALSE(game->paused);
 }
 

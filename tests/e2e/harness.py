@@ -429,6 +429,11 @@ class Game:
         self.move(WINDOW_W // 2, WINDOW_H // 2)
         self._xdo("keydown", name)
 
+    def press(self, name):
+        """A key press where the pointer already rests: no pointer motion, so
+        this is the keyboard alone (the pointer only keeps the focus)."""
+        self._xdo("key", name)
+
     def key_up(self, name):
         self._xdo("keyup", name)
 

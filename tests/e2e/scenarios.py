@@ -87,6 +87,57 @@ def front_end_to_match():
         check(g.alive(), "the game exited during the match")
 
 
+def is_lit_button_text(r, g, b):   # highlighted (0, 230, 230), not the normal (0, 200, 200)
+    return r < 45 and g > 218 and b > 218
+
+
+def keyboard_to_match():
+    """From the main menu to a running match with the keyboard alone: the
+    arrows light a button as hovering does, Return goes on, Escape goes back."""
+    with h.Game("keyboard_to_match") as g:
+        menus.wait_for_menu(g)
+        # The pointer rests in a corner over no button; it keeps the focus and
+        # never moves again.
+        g.move(8, 8)
+        time.sleep(0.5)
+        before = g.grab()
+        check(before.count_matching(is_lit_button_text, 380, 170, 644, 270) < 20,
+              "a button is highlighted before any key")
+        g.press("Down")
+        g.press("Down")
+
+        def lit(k):
+            img = g.grab()
+            y = menus.text_button_y(k)
+            return img.count_matching(is_lit_button_text, 380, y - 4, 644, y + menus.TEXT_BUTTON_H + 4) > 40
+        wait_for(lambda: lit(1), 20, '"Controls" to light after Down, Down', interval=0.3)
+        g.screenshot("controls-lit")
+        check(not lit(0) and not lit(2), "more than one main menu button is lit")
+        # Into the controls sheet and back with Escape.
+        heading = menus.heading_pixels(g.grab())
+
+        def heading_changed(old):
+            return len(menus.heading_pixels(g.grab()) ^ old) > 40
+        g.press("Return")
+        wait_for(lambda: heading_changed(heading), 20, "the controls sheet after Return", interval=0.3)
+        g.screenshot("controls-sheet")
+        g.press("Escape")
+        wait_for(lambda: not heading_changed(heading), 20, "the main menu after Escape", interval=0.3)
+        # New Game (the highlight is on it), 2 Players, two skins, the first level.
+        steps = ["the players screen", "the skin screen", "player 2's skin screen", "the level screen"]
+        for what in steps:
+            old = menus.heading_pixels(g.grab())
+            g.press("Return")
+            wait_for(lambda: heading_changed(old), 30, what + " after Return", interval=0.3)
+        g.screenshot("level-screen")
+        g.press("Return")
+        menus.wait_for_match(g)
+        g.screenshot("match")
+        # Player 2's W (by its place on the keyboard) rolls the ball.
+        ball_moves_with(g, "w")
+        check(g.alive(), "the game exited")
+
+
 # Quarter views of a 4-player split screen: (left, top) of each in window pixels.
 QUARTERS = ((0, 0), (512, 0), (0, 384), (512, 384))
 
@@ -801,6 +852,7 @@ def command_line():
 
 SCENARIOS = {
     "front_end_to_match": front_end_to_match,
+    "keyboard_to_match": keyboard_to_match,
     "split_screen_and_views": split_screen_and_views,
     "whole_match": whole_match,
     "sound": sound,

@@ -32,6 +32,7 @@
 #include "settings/settings_store.h"
 #include "gfx/virtual_screen.h"
 #include "gfx/window.h"
+#include "support/keys.h"
 
 namespace fs = std::filesystem;
 
@@ -254,8 +255,8 @@ TEST_F(GameMenusTest, MenuChoicesAreKeptAndALevelFileStartsAMatch) {
     EXPECT_EQ(kept.level, "levels/platform.txt");
 
     // Keys 6 to 9 in the match: kept, and held within their limits.
-    for (int i = 0; i < 80; ++i) game.handleKeyDown(SDLK_6);
-    for (int i = 0; i < 5; ++i) game.handleKeyDown(SDLK_9);
+    for (int i = 0; i < 80; ++i) game.handleKeyDown(qwertyScancode(SDLK_6), SDLK_6);
+    for (int i = 0; i < 5; ++i) game.handleKeyDown(qwertyScancode(SDLK_9), SDLK_9);
     EXPECT_EQ(game.fovOffset, 60.0) << "a field of view of 150 degrees at most";
     EXPECT_NEAR(game.aspectFactor, 0.75, 1e-12);
     store.flush();
@@ -283,6 +284,111 @@ TEST_F(GameMenusTest, MenuChoicesAreKeptAndALevelFileStartsAMatch) {
     EXPECT_NE(said.find("Error while parsing level file levels/broken.txt: \n"), std::string::npos) << said;
     EXPECT_NE(said.find("Level file levels/two.txt has 0 spawn points, but 3 players need one each.\n"),
               std::string::npos) << said;
+}
+
+// The keyboard alone from the main menu to a running match; a mouse standing
+// still does not take the keyboard's highlight away, a moving one does. A
+// game controller's d-pad and A do the same as the arrows and Return.
+TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
+    // SDL drops pad events while the window lacks the focus, which other
+    // tests' windows on the same display may hold.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    Game game;
+    game.init();
+    const auto key = [&](SDL_Keycode k) {
+        SDL_Event e = qwertyKeyEvent(SDL_KEYDOWN, k);
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+        return game.menuStep();
+    };
+    const auto lit = [&]() -> std::string {
+        const int s = game.menus.current ? game.menus.current->selected : -1;
+        if (s < 0) return "";
+        auto* t = dynamic_cast<TextButton*>(game.menus.current->buttons[s].get());
+        return t ? t->text : "skin " + std::to_string(s);
+    };
+
+    // The mouse rests over nothing (the top-left corner).
+    pushMouse(5, 5, false);
+    game.menuStep();
+    key(SDLK_DOWN);
+    key(SDLK_DOWN);
+    EXPECT_EQ(lit(), "Controls");
+    for (int i = 0; i < 3; ++i) game.menuStep();
+    EXPECT_EQ(lit(), "Controls") << "a mouse standing still cleared the keyboard highlight";
+    screenshot(game, "6_keyboard_highlight");
+    key(SDLK_RETURN);
+    ASSERT_NE(dynamic_cast<InstructionsMenu*>(game.menus.current.get()), nullptr);
+    key(SDLK_DOWN);
+    EXPECT_EQ(lit(), "More Controls");
+    key(SDLK_RETURN);
+    ASSERT_NE(dynamic_cast<MoreControlsMenu*>(game.menus.current.get()), nullptr);
+    screenshot(game, "7_more_controls");
+    key(SDLK_ESCAPE);
+    key(SDLK_ESCAPE);
+    ASSERT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
+    EXPECT_EQ(lit(), "New Game");
+
+    // Moving the mouse over nothing clears it; moving it over a button lights that.
+    pushMouse(6, 6, false);
+    game.menuStep();
+    EXPECT_EQ(lit(), "");
+    const Button& quit = *game.menus.current->buttons.at(indexOf(game, "Quit"));
+    pushMouse(quit.x + 2, quit.y + 2, false);
+    game.menuStep();
+    EXPECT_EQ(lit(), "Quit");
+    pushMouse(5, 5, false);
+    game.menuStep();
+
+    // A game controller: d-pad down twice, up once, A on New Game; B back; A again.
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+    game.menuStep();
+    ASSERT_EQ(game.pads.seatOf(id), 0);
+    ASSERT_TRUE(game.pads.isMappedOnSeat(0));
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);
+    const auto button = [&](SDL_GameControllerButton b) {
+        SDL_JoystickSetVirtualButton(pad, b, 1);
+        game.menuStep();
+        SDL_JoystickSetVirtualButton(pad, b, 0);
+        return game.menuStep();
+    };
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(lit(), "New Game");
+    button(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_NE(dynamic_cast<NumPlayersMenu*>(game.menus.current.get()), nullptr);
+    button(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
+    button(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_NE(dynamic_cast<NumPlayersMenu*>(game.menus.current.get()), nullptr);
+    // The stick leaning down moves the highlight once per lean.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    game.menuStep();
+    game.menuStep();
+    EXPECT_EQ(lit(), "3 Players");
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    game.menuStep();
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(lit(), "2 Players");
+    SDL_JoystickDetachVirtual(device);
+
+    // And on with the keyboard: 2 Players, two skins, the level.
+    bool started = false;
+    for (int i = 0; i < 4 && !started; ++i) started = key(SDLK_RETURN);
+    ASSERT_TRUE(started) << "Return did not start the match";
+    ASSERT_EQ(theArena->players.size(), 2u);
+    EXPECT_NE(theArena->players[0]->ball->skin.texture, theArena->players[1]->ball->skin.texture);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(game.matchStep());
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(MenuFlowTest, ControlsSheetLabelsIgnoreTheMouse) {
     ASSERT_TRUE(clickText("Controls"));
     ASSERT_NE(as<InstructionsMenu>(), nullptr);
     EXPECT_EQ(screen().heading.text, "Controls");
-    ASSERT_EQ(screen().buttons.size(), 22u) << "21 labels and Back";
+    ASSERT_EQ(screen().buttons.size(), 23u) << "21 labels, Back and More Controls";
 
     const auto& label = [&](int i) -> const TextButton& { return static_cast<TextButton&>(*screen().buttons[i]); };
     // First labels of each column: title then line, at the column's x.
@@ -243,6 +243,112 @@ TEST_F(MenuFlowTest, ControlsSheetLabelsIgnoreTheMouse) {
     }
     EXPECT_TRUE(clickText("Back"));
     EXPECT_NE(as<RootMenu>(), nullptr);
+}
+
+// The second controls page: players 3 and 4, the pads by their letters, the
+// joysticks by SDL's numbers, every label inside the window; "Back" returns to
+// the first page and "Back" there to the main menu.
+TEST_F(MenuFlowTest, MoreControlsPageShowsTheOtherSeatsInsideTheWindow) {
+    menus.showRoot();
+    ASSERT_TRUE(clickText("Controls"));
+    const int back = indexOf("Back");
+    const int more = indexOf("More Controls");
+    ASSERT_GE(more, 0);
+    EXPECT_EQ(screen().buttons[more]->y, screen().buttons[back]->y + screen().buttons[back]->height() + 8)
+        << "More Controls sits just below Back";
+    EXPECT_LE(screen().buttons[more]->y + screen().buttons[more]->height(), 768);
+    ASSERT_TRUE(clickText("More Controls"));
+    ASSERT_NE(as<MoreControlsMenu>(), nullptr);
+    EXPECT_EQ(screen().heading.text, "More Controls");
+    for (const char* line : {"Player 3 Keyboard Controls:", "I/J/K/L - move", "U - shoot missile",
+                             "O - steer missile", "Player 4 Keyboard Controls:", "Keypad 8/4/5/6 - move",
+                             "Keypad 7 - shoot missile", "Keypad 9 - steer missile", "B - shoot missile",
+                             "A - steer missile", "X - inside view (when split-screen)", "Start - pause",
+                             "Button 0 - steer missile", "Return or A - select", "Escape or B - back"})
+        EXPECT_GE(indexOf(line), 0) << line;
+    for (const auto& b : screen().buttons) {
+        EXPECT_GE(b->x, 0);
+        EXPECT_LE(b->x + b->width(), 1024) << static_cast<TextButton&>(*b).text;
+        EXPECT_LE(b->y + b->height(), 768) << static_cast<TextButton&>(*b).text << " goes past the bottom edge";
+    }
+    // Columns do not overlap: every left label ends before the right column.
+    for (const auto& b : screen().buttons) {
+        if (b->x < 512) {
+            EXPECT_LT(b->x + b->width(), 542) << static_cast<TextButton&>(*b).text;
+        }
+    }
+    ASSERT_TRUE(clickText("Back"));
+    ASSERT_NE(as<InstructionsMenu>(), nullptr);
+    ASSERT_TRUE(clickText("Back"));
+    EXPECT_NE(as<RootMenu>(), nullptr);
+}
+
+// Without a mouse: the arrows move the highlight over the enabled buttons (the
+// same highlight as hovering), Return activates, Escape takes "Back".
+TEST_F(MenuFlowTest, ArrowsReturnAndEscapeWorkTheScreensWithoutAMouse) {
+    menus.showRoot();
+    const auto highlighted = [&] {
+        int lit = -1;
+        for (size_t i = 0; i < screen().buttons.size(); ++i)
+            if (screen().buttons[i]->highlighted) {
+                EXPECT_EQ(lit, -1) << "two buttons highlighted";
+                lit = static_cast<int>(i);
+            }
+        EXPECT_EQ(lit, screen().selected);
+        return lit;
+    };
+    // Main menu: a column; Down from nothing lights the first, Up wraps round.
+    EXPECT_FALSE(menus.goBack()) << "the main menu has no Back";
+    menus.moveHighlight(MenuDirection::Down);
+    EXPECT_EQ(highlighted(), indexOf("New Game"));
+    menus.moveHighlight(MenuDirection::Up);
+    EXPECT_EQ(highlighted(), indexOf("Quit"));
+    menus.moveHighlight(MenuDirection::Down);
+    EXPECT_EQ(highlighted(), indexOf("New Game"));
+    menus.moveHighlight(MenuDirection::Right);  // nothing to the right: the next one
+    EXPECT_EQ(highlighted(), indexOf("Controls"));
+    // Controls: only Back and More Controls can be lit, never a label.
+    ASSERT_TRUE(menus.activateHighlighted());
+    ASSERT_NE(as<InstructionsMenu>(), nullptr);
+    EXPECT_EQ(highlighted(), indexOf("Back")) << "a new screen lights its first button";
+    menus.moveHighlight(MenuDirection::Down);
+    EXPECT_EQ(highlighted(), indexOf("More Controls"));
+    menus.moveHighlight(MenuDirection::Down);
+    EXPECT_EQ(highlighted(), indexOf("Back"));
+    ASSERT_TRUE(menus.goBack());
+    ASSERT_NE(as<RootMenu>(), nullptr);
+
+    // New Game, 3 Players.
+    ASSERT_TRUE(menus.activateHighlighted());
+    ASSERT_NE(as<NumPlayersMenu>(), nullptr);
+    menus.moveHighlight(MenuDirection::Down);
+    ASSERT_EQ(highlighted(), indexOf("3 Players"));
+    ASSERT_TRUE(menus.activateHighlighted());
+    ASSERT_NE(as<BallSelectionMenu>(), nullptr);
+
+    // Skins: a row with Back below it.
+    EXPECT_EQ(highlighted(), 0);
+    menus.moveHighlight(MenuDirection::Right);
+    menus.moveHighlight(MenuDirection::Right);
+    EXPECT_EQ(highlighted(), 2);
+    EXPECT_FALSE(menus.activateHighlighted());  // player 1 takes skin 2
+    EXPECT_FALSE(skinButton(2).enabled);
+    EXPECT_EQ(highlighted(), 3) << "the highlight moves on to the next skin";
+    menus.moveHighlight(MenuDirection::Left);
+    EXPECT_EQ(highlighted(), 1) << "the taken skin is skipped";
+    menus.moveHighlight(MenuDirection::Down);
+    EXPECT_EQ(highlighted(), indexOf("Back"));
+    menus.moveHighlight(MenuDirection::Up);
+    const int above = highlighted();
+    EXPECT_GE(above, 3) << "up from Back goes to a skin near the middle";
+    EXPECT_LE(above, 4);
+    // Escape: back to player 1, whose skin is free again.
+    EXPECT_FALSE(menus.goBack());
+    EXPECT_EQ(screen().heading.text, "Select Skin for Player 1:");
+    EXPECT_TRUE(skinButton(2).enabled);
+    EXPECT_GE(highlighted(), 0);
+    ASSERT_TRUE(menus.goBack());
+    EXPECT_NE(as<NumPlayersMenu>(), nullptr);
 }
 
 TEST_F(MenuFlowTest, QuitEndsTheProcessWithStatusZero) {
@@ -378,6 +484,20 @@ TEST_F(LevelScreenTest, AVeryLongLevelNameKeepsTheScreenWorking) {
     EXPECT_TRUE(clickIndex(0));
     EXPECT_EQ(menus.current, nullptr);
     ASSERT_NE(menus.selectedLevel, nullptr);
+}
+
+// The whole way to a match with Return alone after the first arrow.
+TEST_F(LevelScreenTest, ReturnAloneReachesTheMatch) {
+    write("levels/levels.txt", "Arena || levels/arena.txt\n");
+    write("levels/arena.txt", fourSpawnPoints);
+    menus.showRoot();
+    menus.moveHighlight(MenuDirection::Down);
+    // New Game, 2 Players, skins 0 and 1, the level.
+    for (int press = 0; press < 5 && menus.current; ++press) menus.activateHighlighted();
+    EXPECT_EQ(menus.current, nullptr) << "the menus did not finish";
+    EXPECT_EQ(menus.numPlayers, 2);
+    ASSERT_NE(menus.selectedLevel, nullptr);
+    EXPECT_NE(menus.skins[0].texture, menus.skins[1].texture);
 }
 
 TEST_F(LevelScreenTest, BackOffersTheLastPlayerAllEightSkins) {

@@ -153,7 +153,7 @@ TEST_F(OptionsMenuTest, ListsTheControllersWithTheirSeats) {
     for (auto it = attached.rbegin(); it != attached.rend(); ++it) SDL_JoystickDetachVirtual(*it);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 
-    EXPECT_EQ(OptionsMenu::controllerLine(4, std::string(60, 'x')),
+    EXPECT_EQ(OptionsMenu::controllerLine(4, std::string(60, 'x'), 4),
               "Controller 5: " + std::string(37, 'x') + "... - no seat");
 }
 

@@ -26,6 +26,7 @@
 #include "levels/level_list.h"
 #include "menus/ball_selection_menu.h"
 #include "support/fake_clock.h"
+#include "support/keys.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool underAddressSanitizer = true;
@@ -100,10 +101,7 @@ long residentKb() {
 }
 
 void pushKey(Uint32 type, SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
+    SDL_Event e = qwertyKeyEvent(type, key);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
