@@ -98,9 +98,9 @@ private:
     std::vector<Sphere*> collidingBalls;  // the balls in play, refilled by collideBalls
     void endOfMatchShow();
     void launchFirework();
-    void stepPlayer(Player& p);
+    void stepPlayer(Player& p, double stepLength);
     bool overlapsOtherBall(const Player& p, const Vec3& at) const;
-    void respawnPowerups();
+    void respawnPowerups(double stepLength);
     void collideBalls();
     void endCheck();
 };

@@ -45,6 +45,8 @@ void eraseIf(std::vector<std::unique_ptr<T>>& list, Pred pred) {
 }  // namespace
 
 void Arena::update() {
+    // The step length is read once here; everything below takes it.
+    const double dt = frameTime;
     if (matchOver) endOfMatchShow();
 
     for (size_t i = 0; i < effects.size(); ++i) effects[i]->step();
@@ -54,7 +56,7 @@ void Arena::update() {
 
     eraseIf(missileTrails, [](MissileParticleEffects& t) { return t.missileGone; });
 
-    for (auto& p : players) stepPlayer(*p);
+    for (auto& p : players) stepPlayer(*p, dt);
     int alive = 0;
     for (const auto& p : players) alive += p->lives > 0 ? 1 : 0;
 
@@ -65,12 +67,12 @@ void Arena::update() {
         tiltEnabled = !tiltEnabled;
     }
 
-    respawnPowerups();
+    respawnPowerups(dt);
 
     // A finished powerup is removed and the one that moves into its place is
     // handled next.
     for (size_t i = 0; i < powerups.size();) {
-        powerups[i]->update(this, frameTime);
+        powerups[i]->update(this, dt);
         if (powerups[i]->isFinished()) {
             powerups.erase(powerups.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -83,7 +85,7 @@ void Arena::update() {
     }
 
     collideBalls();
-    world->step(*this);
+    world->step(*this, dt);
     endCheck();
 }
 
@@ -98,7 +100,7 @@ bool Arena::overlapsOtherBall(const Player& p, const Vec3& at) const {
     return false;
 }
 
-void Arena::stepPlayer(Player& p) {
+void Arena::stepPlayer(Player& p, double stepLength) {
     if (p.lives == 0) return;  // out: stays where it was
     Sphere& ball = *p.ball;
 
@@ -115,7 +117,7 @@ void Arena::stepPlayer(Player& p) {
         return;
     }
 
-    ball.move(frameTime);
+    ball.move(stepLength);
     if (ball.position.length() <= fallDistance) return;
 
     p.lives -= 1;
@@ -131,8 +133,8 @@ void Arena::stepPlayer(Player& p) {
     ball.setVelocity(Vec3());
 }
 
-void Arena::respawnPowerups() {
-    spawnTimer = static_cast<float>(spawnTimer + frameTime);
+void Arena::respawnPowerups(double stepLength) {
+    spawnTimer = static_cast<float>(spawnTimer + stepLength);
     if (!(spawnTimer > respawnInterval)) return;
     // At most one powerup of each type per pass: missile, fast ball, big ball.
     if (missilesOnLevel < static_cast<int>(missileSpots.size())) placePowerup(missileType);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "gfx/clock.h"
 #include "gfx/textures.h"
 #include "arena/arena.h"
 #include "players/player.h"
@@ -29,20 +28,20 @@ float angleBetween(const Vec3& u, const Vec3& v) {
 
 // ---- tilt -------------------------------------------------------------------
 
-void TiltController::advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena) {
+void TiltController::advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena, double stepLength) {
     if (!tiltEnabled && !active) return;
-    timer += frameTime;
+    timer += stepLength;
     if (timer > 4.0) {
         active = true;
         if (tiltDone) {
             // Swing: the 20-degree tilt axis turns about the vertical.
             axis = rotatedAbout(unitX, unitY, spinAngle);
             world.tiltTo(20.0f, axis, arena);
-            spinAngle += 100.0 * frameTime;
+            spinAngle += 100.0 * stepLength;
             if (spinAngle >= 360.0f) spinAngle -= 360.0f;
         } else {
             // Rise about x at 50 degrees a second up to 20 degrees.
-            tiltAngle += 50.0 * frameTime;
+            tiltAngle += 50.0 * stepLength;
             if (tiltAngle > 20.0f) {
                 tiltAngle = 20.0f;
                 tiltDone = true;
@@ -154,7 +153,7 @@ void PhysicsWorld::tiltTo(float angle, const Vec3& axis, Arena* arena) {
         to = {-to.w, -to.x, -to.y, -to.z};
         d = -d;
     }
-    const double between = 2.0 * std::acos(std::fmin(d, 1.0)) * 180.0 / M_PI;  // degrees the level turns
+    const double between = 2.0 * std::acos(std::fmin(d, 1.0)) * 180.0 / pi;  // degrees the level turns
     const int pieces = static_cast<int>(std::ceil(between / maxTiltPieceDegrees - 1e-9));
     if (pieces > 1) {
         const double omega = std::acos(std::fmin(d, 1.0));
@@ -171,7 +170,7 @@ void PhysicsWorld::tiltTo(float angle, const Vec3& axis, Arena* arena) {
             applyTilt(pieceAngle, pieceAxis, arena);
             if (!arena) continue;
             for (auto& p : arena->players) {
-                if (!p->waitingToRespawn) contactTests(*p->ball, false);
+                if (!p->waitingToRespawn) contactTests(*p->ball, false, 0.0);
             }
         }
     }
@@ -183,25 +182,25 @@ Vec3 PhysicsWorld::carried(const Vec3& restPoint) const {
     return addRaw(tiltCenter, rotatedAbout(subRaw(restPoint, tiltCenter), tiltAxis, -static_cast<double>(tiltAngle)));
 }
 
-void PhysicsWorld::step(Arena& arena) {
-    tilt->advance(*this, arena.tiltEnabled, &arena);
+void PhysicsWorld::step(Arena& arena, double stepLength) {
+    tilt->advance(*this, arena.tiltEnabled, &arena, stepLength);
     for (auto& p : arena.players) {
         // A ball waiting for its spawn point is out of play; balls out of
         // lives still fall.
         if (p->waitingToRespawn) continue;
-        stepBall(*p->ball);
+        stepBall(*p->ball, stepLength);
     }
 }
 
-void PhysicsWorld::stepBall(Sphere& b) const {
-    const float dt = static_cast<float>(frameTime);
+void PhysicsWorld::stepBall(Sphere& b, double stepLength) const {
+    const float dt = static_cast<float>(stepLength);
     b.addVelocity(scaled(gravity, dt));
     b.onSurface = false;
     b.contactNormal = Vec3();
-    contactTests(b, true);
+    contactTests(b, true, stepLength);
 }
 
-bool PhysicsWorld::contactTests(Sphere& b, bool respondToo) const {
+bool PhysicsWorld::contactTests(Sphere& b, bool respondToo, double stepLength) const {
     // Surfaces near the ball, in surface order. They stay valid while the
     // pushes of this step keep the ball within `travel` of `anchor`;
     // beyond that the rest of the pass takes a fresh list.
@@ -233,7 +232,7 @@ bool PhysicsWorld::contactTests(Sphere& b, bool respondToo) const {
     forEachNear([&](const FlatSurface& s) {
         if (!faceTest(s, b)) return;
         touched = true;
-        if (respondToo) respond(s.normal, b);
+        if (respondToo) respond(s.normal, b, stepLength);
     });
     if (!touched) {
         forEachNear([&](const FlatSurface& s) {
@@ -243,7 +242,7 @@ bool PhysicsWorld::contactTests(Sphere& b, bool respondToo) const {
                 touched = true;
                 if (!respondToo) continue;
                 const Vec3 d = e.end - e.start;
-                respond(cross(d, cross(d, b.position - e.start)), b);
+                respond(cross(d, cross(d, b.position - e.start)), b, stepLength);
             }
         });
     }
@@ -253,7 +252,7 @@ bool PhysicsWorld::contactTests(Sphere& b, bool respondToo) const {
                 const Vec3 v = s.vertex(k);
                 if (!cornerTest(v, b)) continue;
                 touched = true;
-                if (respondToo) respond(b.position - v, b);
+                if (respondToo) respond(b.position - v, b, stepLength);
             }
         });
     }
@@ -298,10 +297,10 @@ bool PhysicsWorld::cornerTest(const Vec3& v, Sphere& b) const {
     return true;
 }
 
-void PhysicsWorld::respond(const Vec3& n, Sphere& b) const {
+void PhysicsWorld::respond(const Vec3& n, Sphere& b, double stepLength) const {
     b.onSurface = true;
     b.contactNormal = n;
-    b.applyFriction(frameTime);
+    b.applyFriction(stepLength);
     const Vec3 w(-b.velocity.x, -b.velocity.y, -b.velocity.z);
     const float s = static_cast<float>(dot(normalized(n), w));
     b.addVelocity(withLength(n, s));

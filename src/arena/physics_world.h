@@ -25,9 +25,9 @@ public:
     float tiltAngle = 0.0f;   // degrees reached by the rising phase, at most 20
     bool tiltDone = false;    // the rising phase reached 20 degrees
 
-    // Advances by frameTime; `arena` (may be null) supplies the powerups the
+    // Advances by `stepLength` seconds; `arena` (may be null) supplies the powerups the
     // tilt carries along.
-    void advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena);
+    void advance(PhysicsWorld& world, bool tiltEnabled, Arena* arena, double stepLength);
 };
 
 class PhysicsWorld final : public SurfaceSupport {
@@ -44,7 +44,7 @@ public:
     // Every working surface gets the grass texture (textures[grassTexture]).
     void applyGrass();
     // One physics step for the balls of `arena`'s players (tilt first).
-    void step(Arena& arena);
+    void step(Arena& arena, double stepLength);
     // Working surfaces = rest surfaces tilted by `angle` degrees about `axis`
     // through tiltCenter; the powerups of `arena` (may be null) follow.
     void applyTilt(float angle, const Vec3& axis, Arena* arena);
@@ -79,13 +79,13 @@ public:
     bool edgeTest(const Vec3& a, const Vec3& bEnd, Sphere& b) const;
     bool cornerTest(const Vec3& v, Sphere& b) const;
     // Contact along `n`: friction, then the velocity loses its part along n.
-    void respond(const Vec3& n, Sphere& b) const;
+    void respond(const Vec3& n, Sphere& b, double stepLength) const;
     // Gravity and the contacts of one ball.
-    void stepBall(Sphere& b) const;
+    void stepBall(Sphere& b, double stepLength) const;
     // The face, edge and corner tests of one ball in the order of a step,
     // each pushing the ball out; with `respondToo` each contact also
     // answers (friction, velocity). True when something touched.
-    bool contactTests(Sphere& b, bool respondToo) const;
+    bool contactTests(Sphere& b, bool respondToo, double stepLength) const;
 
     std::vector<std::unique_ptr<FlatSurface>> surfaces;      // working copies
     std::vector<std::unique_ptr<FlatSurface>> restSurfaces;  // untouched copies, same order

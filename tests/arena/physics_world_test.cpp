@@ -42,7 +42,7 @@ TEST_P(FaceContact, PushesOnlyDeeperThanTheTolerance) {
     const FaceCase& c = GetParam();
     Sphere ball;
     ball.setPosition(Vec3(1.0, c.startY, 1.0));
-    world().stepBall(ball);
+    world().stepBall(ball, frameTime);
     EXPECT_EQ(ball.onSurface, c.contact) << "centre at height " << c.startY;
     EXPECT_NEAR(ball.position.y, c.endY, 1e-6) << "centre at height " << c.startY << " ended at "
                                                << ball.position.y;
@@ -62,7 +62,7 @@ TEST_F(WorldFixture, RestingBallLosesVerticalSpeedAndKeepsTheRestBarFriction) {
     Sphere ball;
     ball.setPosition(Vec3(0.0, 1.98, 0.0));
     ball.setVelocity(Vec3(3.0, -4.0, 0.0));
-    world().stepBall(ball);
+    world().stepBall(ball, frameTime);
     // Gravity -0.5, friction 2 x 0.01 of (3, -4.5), then the vertical part goes.
     EXPECT_NEAR(ball.velocity.x, 2.94, 1e-6);
     EXPECT_NEAR(ball.velocity.y, 0.0, 1e-6) << "a ball on a level floor keeps no vertical speed";
@@ -73,7 +73,7 @@ TEST_F(WorldFixture, BallBesideAnEdgeIsPushedOutToExactlyItsRadius) {
     Sphere ball;
     ball.setPosition(Vec3(9.5, 0.0, 0.0));  // 1.5 from the edge line x = 8, y = 0
     ball.setVelocity(Vec3(-5.0, 0.0, 0.0));
-    world().stepBall(ball);
+    world().stepBall(ball, frameTime);
     ASSERT_TRUE(ball.onSurface) << "the edge should have touched the ball";
     EXPECT_NEAR(ball.position.x, 10.0, 1e-5) << "pushed out from the edge to the radius";
     EXPECT_NEAR(ball.position.y, 0.0, 1e-9);
@@ -84,7 +84,7 @@ TEST_F(WorldFixture, BallBesideAnEdgeIsPushedOutToExactlyItsRadius) {
 TEST_F(WorldFixture, BallBeyondAnEdgesEndIsHandledByTheCorner) {
     Sphere ball;
     ball.setPosition(Vec3(9.0, 0.0, 9.0));  // 1.41 from the corner (8, 0, 8)
-    world().stepBall(ball);
+    world().stepBall(ball, frameTime);
     ASSERT_TRUE(ball.onSurface);
     const Vec3 fromCorner = ball.position - Vec3(8.0, 0.0, 8.0);
     EXPECT_NEAR(fromCorner.length(), 2.0, 1e-5) << "pushed straight away from the corner to the radius";
@@ -101,7 +101,7 @@ TEST_F(WorldFixture, FaceContactShadowsEdgesOfOtherSurfaces) {
     arena.loadLevel(level);
     Sphere ball;
     ball.setPosition(Vec3(-0.5, 1.98, 0.0));
-    world().stepBall(ball);
+    world().stepBall(ball, frameTime);
     EXPECT_EQ(ball.position, Vec3(-0.5, 1.98, 0.0)) << "the other surface's edge must not push the ball";
     EXPECT_EQ(ball.contactNormal, world().surfaces[0]->normal);
 }
@@ -114,7 +114,7 @@ TEST_F(WorldFixture, BallOnTwoFacesIsAnsweredByBoth) {
     Sphere ball;
     ball.setPosition(Vec3(0.0, 1.98, 0.0));
     ball.setVelocity(Vec3(1.0, 0.0, 0.0));
-    world().stepBall(ball);
+    world().stepBall(ball, frameTime);
     // Friction 0.02 applied once per contact.
     EXPECT_NEAR(ball.velocity.x, 0.98 * 0.98, 1e-9);
 }
@@ -178,22 +178,22 @@ TEST(Tilt, WaitsFourSecondsRisesToTwentyInFourTenthsThenSwings) {
     PhysicsWorld& world = *arena.world;
     const Vec3 restNormal = world.surfaces[0]->normal;
 
-    for (int i = 0; i < 128; ++i) world.step(arena);
+    for (int i = 0; i < 128; ++i) world.step(arena, frameTime);
     EXPECT_FALSE(world.tilt->active) << "no burst within the first 4 s";
     EXPECT_EQ(world.surfaces[0]->normal, restNormal) << "the level moved before 4 s";
 
     // 1.5625 degrees per step: 18.75 after 12 steps, clamped to 20 at the 13th (0.406 s).
-    for (int i = 0; i < 12; ++i) world.step(arena);
+    for (int i = 0; i < 12; ++i) world.step(arena, frameTime);
     EXPECT_FLOAT_EQ(world.tiltAngle, 18.75f);
     EXPECT_FALSE(world.tilt->tiltDone);
-    world.step(arena);
+    world.step(arena, frameTime);
     EXPECT_FLOAT_EQ(world.tiltAngle, 20.0f);
     EXPECT_TRUE(world.tilt->tiltDone);
     EXPECT_EQ(world.tiltAxis, unitX);
     EXPECT_NEAR(degreesFromUp(*world.surfaces[0]), 20.0, 1e-3);
 
     // The rest of the burst swings the axis: four steps to 4.53 s, then the burst ends.
-    for (int i = 0; i < 4; ++i) world.step(arena);
+    for (int i = 0; i < 4; ++i) world.step(arena, frameTime);
     EXPECT_FALSE(world.tilt->active);
     EXPECT_EQ(world.tilt->timer, 0.0);
     EXPECT_FLOAT_EQ(world.tilt->spinAngle, 12.5f);
@@ -203,7 +203,7 @@ TEST(Tilt, WaitsFourSecondsRisesToTwentyInFourTenthsThenSwings) {
 
     // Between bursts the level stays as the burst left it.
     const Vec3 held = world.surfaces[0]->normal;
-    for (int i = 0; i < 128; ++i) world.step(arena);
+    for (int i = 0; i < 128; ++i) world.step(arena, frameTime);
     EXPECT_EQ(world.surfaces[0]->normal, held);
 }
 
@@ -304,7 +304,7 @@ TEST_F(WorldFixture, DegenerateSurfacesTouchNothing) {
             Sphere ball;
             ball.setPosition(at);
             ball.setVelocity(Vec3(3.0, 0.0, 0.0));
-            world().stepBall(ball);
+            world().stepBall(ball, frameTime);
             EXPECT_FALSE(ball.onSurface) << "a surface without area touched the ball";
             EXPECT_EQ(ball.velocity.x, 3.0) << "a surface without area gave friction";
             EXPECT_EQ(ball.position, at);
@@ -355,8 +355,8 @@ TEST(ReachEarlyOut, GivesExactlyTheResultOfTestingEverySurface) {
         b.setPosition(at);
         a.setVelocity(v);
         b.setVelocity(v);
-        arena.world->stepBall(a);
-        reference.stepBall(b);
+        arena.world->stepBall(a, frameTime);
+        reference.stepBall(b, frameTime);
         ASSERT_EQ(a.position, b.position) << "trial " << trial;
         ASSERT_EQ(a.velocity, b.velocity) << "trial " << trial;
         ASSERT_EQ(a.onSurface, b.onSurface) << "trial " << trial;

@@ -43,7 +43,7 @@ protected:
             ball.setPosition(spawn);
             for (int step = 0; step < 180; ++step) {
                 ball.move(frameTime);
-                world.stepBall(ball);
+                world.stepBall(ball, frameTime);
             }
             const Vec3 moved = subRaw(ball.position, spawn);
             EXPECT_TRUE(ball.onSurface) << file << ": ball from (" << spawn.x << ", " << spawn.y << ", " << spawn.z
