@@ -11,6 +11,7 @@
 #include "bodies/parallelogram.h"
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
+#include "support/arena_scope.h"
 
 namespace arena_test {
 
@@ -29,29 +30,6 @@ inline LevelData floorLevel() {
                          Vec3(10.0, 2.0, 10.0)};
     return level;
 }
-
-// Makes `arena` the global one for the lifetime of the object, and fixes
-// frameTime; restores both afterwards.
-class ArenaScope {
-public:
-    explicit ArenaScope(Arena& arena, double dt = 0.01)
-        : savedArena_(theArena), savedFrameTime_(frameTime), savedTime_(currentTime) {
-        theArena = &arena;
-        frameTime = dt;
-    }
-    ~ArenaScope() {
-        theArena = savedArena_;
-        frameTime = savedFrameTime_;
-        currentTime = savedTime_;
-    }
-    ArenaScope(const ArenaScope&) = delete;
-    ArenaScope& operator=(const ArenaScope&) = delete;
-
-private:
-    Arena* savedArena_;
-    double savedFrameTime_;
-    double savedTime_;
-};
 
 // Runs `step` until `done` holds, at most `cap` times; the number of steps
 // taken, or -1 when the cap was reached first.

@@ -20,6 +20,7 @@
 #include "powerups/missile.h"
 #include "powerups/powerup.h"
 #include "support/fake_clock.h"
+#include "support/arena_scope.h"
 
 namespace reliability {
 
@@ -35,24 +36,6 @@ struct Input {
     Vec3 v;
 };
 
-// Makes `arena` the global one for the lifetime of the object and restores
-// the globals the match changes.
-class ArenaGlobals {
-public:
-    explicit ArenaGlobals(Arena& arena) : arena_(theArena), frame_(frameTime), time_(currentTime) { theArena = &arena; }
-    ~ArenaGlobals() {
-        theArena = arena_;
-        frameTime = frame_;
-        currentTime = time_;
-    }
-    ArenaGlobals(const ArenaGlobals&) = delete;
-    ArenaGlobals& operator=(const ArenaGlobals&) = delete;
-
-private:
-    Arena* arena_;
-    double frame_;
-    double time_;
-};
 
 // Random controls with some persistence: each player holds an aim for a
 // random while, as a person holding keys would: towards a rival ball, towards

@@ -102,7 +102,7 @@ bool readScript(const std::string& path, Script& s, std::string& error) {
 // Plays the script's inputs; the checksum after every 100th step.
 std::map<int, uint64_t> replay(const Script& s) {
     Arena arena;
-    ArenaGlobals globals(arena);
+    ArenaScope globals(arena);
     FakeClock clock(3000.0);
     std::srand(s.seed);
     EXPECT_TRUE(startMatch(arena, s.level, s.players)) << s.level << " did not load";
@@ -137,7 +137,7 @@ void record(const std::string& path) {
     s.steps = 6000;  // 100 s of play
     {
         Arena arena;
-        ArenaGlobals globals(arena);
+        ArenaScope globals(arena);
         FakeClock clock(3000.0);
         std::srand(s.seed);
         startMatch(arena, s.level, s.players);
@@ -197,7 +197,7 @@ TEST(Replay, RecordedMatchReproducesTheStoredChecksums) {
 // The checksum sees each recorded quantity: changing any one changes it.
 TEST(Replay, ChecksumChangesWithEachRecordedQuantity) {
     Arena arena;
-    ArenaGlobals globals(arena);
+    ArenaScope globals(arena);
     ASSERT_TRUE(startMatch(arena, "levels/crossroads.txt", 2));
     arena.placePowerup(0);
     ASSERT_FALSE(arena.powerups.empty());

@@ -110,7 +110,7 @@ struct SoakResult {
 
 inline SoakResult soakMatch(const std::string& levelFile, int players, unsigned seed) {
     Arena arena;
-    ArenaGlobals globals(arena);
+    ArenaScope globals(arena);
     FakeClock clock(5000.0);
     std::srand(seed);
     SoakResult r;

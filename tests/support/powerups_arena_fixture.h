@@ -1,14 +1,16 @@
 #pragma once
 // A local Arena installed as theArena with a few players, a fixed frameTime
-// and a log of the sound effects played; everything is restored afterwards.
+// and a log of the sound effects played; everything is restored afterwards
+// (ArenaScope).
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "gfx/clock.h"
 #include "arena/arena.h"
+#include "gfx/clock.h"
+#include "support/arena_scope.h"
 #include "players/player.h"
 #include "audio/sound.h"
 #include "bodies/sphere.h"
@@ -16,18 +18,10 @@
 class PowerupsArenaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedArena = theArena;
-        savedFrameTime = frameTime;
-        theArena = &arena;
-        frameTime = 0.01;
         sounds().clear();
         setEffectListener(&record);
     }
-    void TearDown() override {
-        setEffectListener(nullptr);
-        theArena = savedArena;
-        frameTime = savedFrameTime;
-    }
+    void TearDown() override { setEffectListener(nullptr); }
 
     // Adds a player whose ball rests with its centre at `at`.
     Player& addPlayerAt(const Vec3& at) {
@@ -52,6 +46,5 @@ protected:
 
 private:
     static void record(Effect e, int volume) { sounds().emplace_back(e, volume); }
-    Arena* savedArena = nullptr;
-    double savedFrameTime = 0.0;
+    ArenaScope globals{arena, 0.01};
 };
