@@ -3,6 +3,7 @@
 // that is removed with the fixture.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@ public:
         std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "rondavex";
         for (char& c : name)
             if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() / ("rondavex_levels_" + name);
+        // The process id keeps two suites running at once out of each other's files.
+        dir_ = std::filesystem::temp_directory_path() /
+               ("rondavex_levels_" + std::to_string(getpid()) + "_" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
