@@ -79,6 +79,7 @@ int frames(const std::string& name) {
         return 2;
     }
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
     std::string error;
     if (!setUpScenario(game, scenario, error)) {

@@ -66,6 +66,7 @@ double processStartSeconds() {
 int measureStartup() {
     const double start = processStartSeconds();
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
     game.menuStep();  // draws and presents the first menu frame
     glFinish();
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     if (name == "startup") return measureStartup();
     if (name == "verify") {
         Game game;
+        game.pauseOnFocusLoss = false;  // other windows share the display
         game.init();
         int failures = verifySkyShortcut(game);
         game.loadMenuBackground();
@@ -137,6 +139,8 @@ int main(int argc, char** argv) {
     const double warmUp = argc > 3 ? std::atof(argv[3]) : 3.0;
 
     Game game;
+
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
     std::string error;
     if (!setUpScenario(game, scenario, error)) {

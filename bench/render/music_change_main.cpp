@@ -118,6 +118,7 @@ Around stepThrough(Step step, double span) {
 int main(int argc, char** argv) {
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
     // The menu theme settles and the start-up work is done.
     for (const Clock::time_point end = Clock::now() + std::chrono::seconds(2); Clock::now() < end;) game.menuStep();

@@ -317,7 +317,7 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A running match pauses as the pause key does; the
                     // player resumes it with that key.
-                    if (inMatch && !theArena->matchOver && !paused) togglePause();
+                    if (pauseOnFocusLoss && inMatch && !theArena->matchOver && !paused) togglePause();
                     break;
                 default: break;
             }

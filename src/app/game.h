@@ -138,6 +138,10 @@ public:
     double dragRestX = 0.0, dragRestY = 0.0, rightDragRestY = 0.0;
     // The window is minimised or unmapped: nothing is drawn or stepped.
     bool windowHidden = false;
+    // Losing the window's focus pauses a running match. Tests that share one
+    // X display with other tests' windows switch it off: there the focus
+    // moves between windows nobody is looking at.
+    bool pauseOnFocusLoss = true;
     bool clickPending = false;
     int16_t clickX = 0, clickY = 0;
     uint16_t mouseX = 0, mouseY = 0;

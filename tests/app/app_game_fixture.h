@@ -14,7 +14,10 @@
 
 class WindowlessGameTest : public ::testing::Test {
 protected:
-    void SetUp() override { game = std::make_unique<Game>(); }
+    void SetUp() override {
+        game = std::make_unique<Game>();
+        game->pauseOnFocusLoss = false;  // other tests' windows share the display
+    }
     void TearDown() override { game.reset(); }
 
     // A match of n players on no level: balls on the ground, touching it.

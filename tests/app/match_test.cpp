@@ -47,6 +47,7 @@ protected:
         while (SDL_NumJoysticks() < 4) {
             ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 10, 0), 0) << SDL_GetError();
         }
+        game.pauseOnFocusLoss = false;  // other tests' windows share the display
         game.init();
         for (int seat = 0; seat < 4; ++seat) ASSERT_GE(game.pads.instanceIdOnSeat(seat), 0) << "seat " << seat;
     }

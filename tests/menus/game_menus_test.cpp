@@ -153,6 +153,7 @@ protected:
 
 TEST_F(GameMenusTest, FromTheMainMenuToAMatchAndBackWithEscape) {
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
     ASSERT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
     screenshot(game, "1_main_menu");
@@ -204,6 +205,7 @@ std::string settingsFile() { return (fs::current_path() / "settings.txt").string
 TEST_F(GameMenusTest, OptionsScreenSwitchesTheWindowAndKeepsEveryChoice) {
     SettingsStore store(settingsFile());
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.settingsStore = &store;
     game.applySettings(store.load());
     game.init();
@@ -239,6 +241,7 @@ TEST_F(GameMenusTest, OptionsScreenSwitchesTheWindowAndKeepsEveryChoice) {
 TEST_F(GameMenusTest, MenuChoicesAreKeptAndALevelFileStartsAMatch) {
     SettingsStore store(settingsFile());
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.settingsStore = &store;
     game.applySettings(store.load());
     game.init();
@@ -295,6 +298,7 @@ TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
     const auto key = [&](SDL_Keycode k) {
         SDL_Event e = qwertyKeyEvent(SDL_KEYDOWN, k);

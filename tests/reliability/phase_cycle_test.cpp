@@ -108,6 +108,7 @@ void pushKey(Uint32 type, SDL_Keycode key) {
 TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
     FakeClock clock(1000.0);
     Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
     std::vector<LevelListEntry> levels;
     ASSERT_TRUE(loadLevelList("levels/levels.txt", levels));
