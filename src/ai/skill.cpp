@@ -1,0 +1,29 @@
+#include "ai/skill.h"
+
+namespace {
+// Easy reacts late, aims loosely and looks only a little ahead, so a person
+// new to the game can push it off; Hard plans often, leads its target and
+// dares closer to the edges because it sees further.
+constexpr SkillTuning tunings[skillCount] = {
+    // reaction reflex aimErr margin commit powerup push  lead   edge   sidestep
+    {0.45, 0.15, 0.45, 0.5, 0.06, 0.25, 0.85, false, false, false},  // Easy
+    {0.25, 0.06, 0.22, 2.0, 0.12, 0.6, 1.0, false, true, false},     // Normal
+    {0.10, 0.03, 0.05, 1.0, 0.08, 1.0, 1.0, true, true, true},       // Hard
+};
+}  // namespace
+
+const char* skillName(Skill s) {
+    switch (s) {
+        case Skill::Easy: return "Easy";
+        case Skill::Normal: return "Normal";
+        case Skill::Hard: return "Hard";
+    }
+    return "Normal";
+}
+
+Skill nextSkill(Skill s) { return static_cast<Skill>((static_cast<int>(s) + 1) % skillCount); }
+
+const SkillTuning& tuningFor(Skill s) {
+    const int i = static_cast<int>(s);
+    return tunings[i >= 0 && i < skillCount ? i : 1];
+}
