@@ -50,6 +50,7 @@ void Game::applyPush(int player, bool steering, const Vec3& v) {
 }
 
 void Game::firePressed(int player) {
+    if (computers.isComputer(player)) return;  // the computer fires for itself
     if (player < 0 || player >= static_cast<int>(fireDirections.size())) return;
     PlayerAction action;
     action.fire = true;
@@ -123,6 +124,8 @@ void Game::togglePause() {
 }
 
 void Game::handleJoyButton(int button, int player) {
+    // A pad left at a computer's seat may still pause the match.
+    if (computers.isComputer(player) && button != 9) return;
     switch (button) {
         case 1: firePressed(player); break;
         case 2:
@@ -246,15 +249,20 @@ void Game::applyControls() {
     const HeldKeys arrows{keyUp, keyDown, keyLeft, keyRight};
     const HeldKeys letters{keyW, keyS, keyA, keyD};
     const int players = playerCount();
+    const auto human = [this](int i) { return !computers.isComputer(i); };
     if (!splitScreen) {
-        if (players > 0) sharedKeyboardPush(*this, 0, arrows);
-        if (players > 1) sharedKeyboardPush(*this, 1, letters);
-        for (int j = 0; j < numJoysticks && j < players; ++j) sharedJoystickPush(*this, j, joysticks[j]);
+        if (players > 0 && human(0)) sharedKeyboardPush(*this, 0, arrows);
+        if (players > 1 && human(1)) sharedKeyboardPush(*this, 1, letters);
+        for (int j = 0; j < numJoysticks && j < players; ++j)
+            if (human(j)) sharedJoystickPush(*this, j, joysticks[j]);
+        computers.apply(*theArena, frameTime);
         return;
     }
-    if (players > 0) splitKeyboardPush(*this, 0, arrows);
-    if (players > 1) splitKeyboardPush(*this, 1, letters);
-    for (int j = 0; j < numJoysticks && j < players; ++j) splitJoystickPush(*this, j, joysticks[j]);
+    if (players > 0 && human(0)) splitKeyboardPush(*this, 0, arrows);
+    if (players > 1 && human(1)) splitKeyboardPush(*this, 1, letters);
+    for (int j = 0; j < numJoysticks && j < players; ++j)
+        if (human(j)) splitJoystickPush(*this, j, joysticks[j]);
+    computers.apply(*theArena, frameTime);
     // A missile flies where the player's camera looks.
     for (int i = 0; i < players && i < static_cast<int>(playerCameras.size()); ++i) {
         const PlayerCamera& c = playerCameras[i];

@@ -56,6 +56,7 @@ Game::~Game() {
 
 void Game::init() {
     initVideo();
+    menus.connectedPads = numJoysticks;
     shaderProgram = buildShaderProgram();
     theArena->skyBox.loadDefault();
     menus.showRoot();
@@ -84,6 +85,7 @@ void Game::resetMatchState() {
     hud.deleteWinnerText();
     returnToMenu = false;
     theArena->reset();
+    computers.clear();
     matchOverSeen = false;
 }
 
@@ -268,6 +270,7 @@ void Game::startMatch(MenuState& choices) {
     theArena->clearPlayers();
     for (int i = 0; i < choices.numPlayers; ++i) theArena->addPlayer(i);
     hud.setup(choices.numPlayers);
+    startComputerPlayers(choices);
     if (choices.selectedLevel) theArena->loadLevel(*choices.selectedLevel);
 
     fireDirections.assign(static_cast<size_t>(choices.numPlayers), Vec3());

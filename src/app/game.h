@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/computer_seats.h"
 #include "audio/sound.h"
 #include "math/vec3.h"
 #include "menus/menu_state.h"
@@ -46,6 +47,8 @@ public:
     void resetToMenu();
     void loadMenuBackground();
     void startMatch(MenuState& choices);
+    // A computer player for each computer seat of the choices, marked on the HUD.
+    void startComputerPlayers(const MenuState& choices);
     void onMatchOver();
     void requestReturnToMenu();
 
@@ -122,6 +125,11 @@ public:
     // index for index with `joysticks`.
     std::vector<_SDL_Joystick*> joystickHandles;
     std::vector<int32_t> joystickIds;
+
+    // The computer players of the match; their actions are applied with the
+    // controls, and a computer seat takes no keys or pad.
+    ComputerSeats computers;
+    uint64_t computerSeed = 0;  // seed of the computer players' choices in this match
 
 private:
     std::unique_ptr<Arena> arenaOwner;

@@ -7,10 +7,11 @@
 #include "app/window.h"
 #include "menus/instructions_menu.h"
 #include "menus/num_players_menu.h"
+#include "menus/single_player_menu.h"
 
 void RootMenu::enter() {
     int32_t y = 180;
-    for (const char* label : {"New Game", "Controls", "Quit"}) {
+    for (const char* label : {"New Game", "Single Player", "Controls", "Quit"}) {
         const TextButton& b = addCentredTextButton(label, y);
         y += b.height() + 8;
     }
@@ -22,8 +23,10 @@ NextMenu RootMenu::onButton(int32_t index) {
         case 0:
             return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
         case 1:
-            return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
+            return NextMenu::moveTo(std::make_unique<SinglePlayerMenu>(menuState));
         case 2:
+            return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
+        case 3:
             shutdownSdl();
             std::exit(0);
         default:

@@ -1,5 +1,5 @@
 #pragma once
-// Main menu: "New Game", "Controls", "Quit".
+// Main menu: "New Game", "Single Player", "Controls", "Quit".
 
 #include "menus/menu.h"
 
