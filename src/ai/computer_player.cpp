@@ -27,6 +27,10 @@ const Vec3 gravity = Vec3::raw(0.0, -50.0, 0.0);
 constexpr double levelGround = 0.985;  // y of a unit contact normal above which the ground counts as level (10 degrees)
 constexpr double slopeSpeed = 16.0;    // units/s it keeps to on slopes and near ramps
 constexpr double routeSpeed = 22.0;    // units/s on a way round, which turns
+constexpr double calmBeforeBold = 20.0;  // seconds without a lost life before it grows bolder (full after twice that)
+constexpr double stuckAttack = 2.5;      // seconds an attack may stand still before the target is shunned
+constexpr double shunTime = 6.0;         // seconds a shunned target is left alone
+constexpr double marginWeight = 0.1;     // danger of a predicted point within the edge margin
 
 PlaneVec plane(const Vec3& v) { return {v.x, v.z}; }
 
@@ -104,7 +108,35 @@ PlayerAction ComputerPlayer::decide(const Arena& arena, double stepLength) {
 
 // ---- planning --------------------------------------------------------------
 
+// When nobody has lost a life for a long while, everyone is standing off at
+// the edges: grow bolder. An attack that does not move the ball for a while
+// has a target out of reach: leave that one alone for a few seconds.
+void ComputerPlayer::watchForStalemate(const Arena& arena, const Player& me) {
+    int lives = 0, rivals = 0;
+    for (const auto& q : arena.players) {
+        lives += q->lives;
+        rivals += q.get() != &me && q->inPlay() ? 1 : 0;
+    }
+    // Alone there is nobody to stand off against.
+    if (lives != livesSeen_ || rivals == 0) {
+        livesSeen_ = lives;
+        calmSince_ = clock_;
+    }
+    boldness_ = clampTo((clock_ - calmSince_ - calmBeforeBold) / calmBeforeBold, 0.0, 1.0);
+    const bool still = plane(me.ball->velocity).length() < 2.0;
+    if (goal_ != Goal::Attack || !still) {
+        stuckSince_ = -1.0;
+    } else if (stuckSince_ < 0.0) {
+        stuckSince_ = clock_;
+    } else if (clock_ - stuckSince_ > stuckAttack) {
+        shunned_ = target_;
+        shunnedUntil_ = clock_ + shunTime;
+        stuckSince_ = -1.0;
+    }
+}
+
 void ComputerPlayer::plan(const Arena& arena, const Player& me) {
+    watchForStalemate(arena, me);
     aimTurn_ = tuning_.aimError * rng_.symmetric();
     if (clock_ >= nextInterestRoll_) {
         wantsPowerups_ = rng_.uniform() < tuning_.powerupUse;
@@ -167,6 +199,7 @@ void ComputerPlayer::chooseTarget(const Arena& arena, const Player& me) {
     double bestScore = 0.0;
     for (const auto& q : arena.players) {
         if (q.get() == &me || !q->inPlay()) continue;
+        if (q->index == shunned_ && clock_ < shunnedUntil_) continue;
         const double d = (plane(q->ball->position) - p).length();
         double score = d;
         if (preference_ == Preference::Weakest) score = d * 0.5 + q->lives * 25.0;
@@ -254,7 +287,7 @@ void ComputerPlayer::roam(const Player& me) {
         // Somewhere on the ball's own level, so the way there needs no ramp.
         double h;
         const double yRef = me.ball->position.y - me.ball->radius;
-        if (ground_.groundAt(c.x, c.z, yRef, h) && std::fabs(h - yRef) < 1.5) {
+        if (ground_.groundAt(c.x, c.z, yRef, h) && std::fabs(h - yRef) < 1.5 && straightWay(p, plane(c), yRef)) {
             roamPoint_ = plane(c);
             break;
         }
@@ -422,7 +455,9 @@ double ComputerPlayer::danger(const Arena& arena, const Player& me, PlaneVec pus
     const double commit = tuning_.commitTime;
     const BallPath first{plane(ball.position), plane(ball.velocity), push * full + slope};
     const PlaneVec atCommit = first.positionAt(commit), vCommit = first.velocityAt(commit);
-    const PlaneVec brake = vCommit.unit() * -1.0;
+    // Braking pushes against the motion and against the slope, so that a
+    // ball at rest on a slope holds where it is.
+    const PlaneVec brake = (vCommit * contactDrag + slope).unit() * -1.0;
     const BallPath second{atCommit, vCommit, brake * full + slope};
     // Time to stop from vCommit under a full brake and the drag (slope aside).
     const double terminal = full / contactDrag;
@@ -458,7 +493,7 @@ double ComputerPlayer::danger(const Arena& arena, const Player& me, PlaneVec pus
         if (!s.margin) continue;
         const PlaneVec heading = vCommit.length() > 1.0 ? vCommit.unit() : push;
         const PlaneVec ahead = q + heading * (tuning_.edgeMargin * (arena.tiltEnabled ? 2.0 : 1.0));
-        if (!ground_.groundAt(ahead.x, ahead.z, yRef)) total += 0.15;
+        if (!ground_.groundAt(ahead.x, ahead.z, yRef)) total += marginWeight * (1.0 - boldness_);
     }
     return total;
 }

@@ -91,6 +91,15 @@ private:
     PlaneVec roamPoint_;
     double roamUntil_ = -1.0;
 
+    // Stalemates: lives of all players at the last change, and since when.
+    int livesSeen_ = -1;
+    double calmSince_ = 0.0;
+    double boldness_ = 0.0;      // 0..1: how much of the edge margin it gives up after a long calm
+    double stuckSince_ = -1.0;   // clock_ since which an attack has not moved the ball
+    int shunned_ = -1;           // a target it could not reach, left alone for a while
+    double shunnedUntil_ = 0.0;
+    void watchForStalemate(const Arena& arena, const Player& me);
+
     PlaneVec heading_;        // the push chosen at the last safety check (unit or zero)
     bool coastIsSafe_ = false; // no push keeps the ball on the level for the horizon
     bool steerMissile_ = false;
