@@ -7,6 +7,7 @@ first at y = 180, each next at previous y + height + 8; the skin buttons are
 """
 
 import re
+import time
 
 from harness import ScenarioFailure, check, wait_for
 
@@ -18,6 +19,10 @@ CENTRE_X = 512
 HEADING_BAND = (300, 128, 724, 175)   # "Main Menu", "Select Level:" ... at y = 135
 TITLE_BAND = (300, 50, 724, 110)      # "RONDAVEX", 50 px below the top
 FPS_CAPTION = re.compile(r"^(\d+) FPS$")
+MAIN_MENU = ("New Game", "Single Player", "Controls", "Quit")
+# On each "New Game" skin screen, below "Back": the seat ("Human" or
+# "Computer", right-aligned 10 px left of the centre) and its skill.
+SEAT_BUTTON = (480, 310)
 
 
 def near(colour, target, tolerance):
@@ -98,12 +103,17 @@ def wait_for_match(game, timeout=60, min_fps=1):
     return int(wait_for(fps, timeout, 'the caption "N FPS" with N > 0', interval=0.3).group(1))
 
 
-def start_match(game, players=2, skins=(6, 7, 0, 1), level=0, min_fps=1):
-    """From the main menu: "New Game", the player count, one skin per player, a level."""
+def start_match(game, players=2, skins=(6, 7, 0, 1), level=0, min_fps=1, people=2):
+    """From the main menu: "New Game", the player count, one skin per player, a level.
+    Players beyond the first two are the computer's unless `people` says more."""
     click_until_heading_changes(game, *text_button_centre(0), 'the players screen after "New Game"')
     click_until_heading_changes(game, *text_button_centre(players - 2),
                                 "the skin screen after \"%d Players\"" % players)
     for p in range(players):
+        if 2 <= p < people:
+            game.click(*SEAT_BUTTON)  # "Computer" -> "Human"
+            time.sleep(0.5)
+            game.screenshot("seat-of-player-%d" % (p + 1))
         click_until_heading_changes(game, *skin_button_centre(skins[p]),
                                     "the next screen after player %d's skin" % (p + 1))
     game.click(*text_button_centre(level))
