@@ -237,16 +237,11 @@ bool ComputerPlayer::findThreat(const Arena& arena, const Player& me, PlaneVec& 
         const auto& m = static_cast<const Missile&>(*pu);
         if (m.flying && threat(plane(m.position), plane(m.velocity), r + missileReach + 1.5, 1.2)) return true;
     }
-    // Near an edge any ball charging in is dangerous to a player who sees it.
-    PlaneVec edge;
-    if (tuning_.sidesteps) edge = edgeDirection(p, me.ball->position.y - me.ball->radius, 2);
     for (const auto& q : arena.players) {
         if (q.get() == &me || !q->inPlay()) continue;
-        const bool dangerous = q->ball->radius > r * 1.3 || q->fast || edge.length() > 0.0;
-        if (dangerous && threat(plane(q->ball->position), plane(q->ball->velocity), r + q->ball->radius + 1.0, 1.0)) {
-            if (away.dot(edge) > 0.0) away = away * -1.0;  // aside, and away from the edge
+        const bool dangerous = q->ball->radius > r * 1.3 || q->fast;
+        if (dangerous && threat(plane(q->ball->position), plane(q->ball->velocity), r + q->ball->radius + 1.0, 1.0))
             return true;
-        }
     }
     return false;
 }
@@ -333,9 +328,8 @@ void ComputerPlayer::aimAttack(const Arena& arena, const Player& me) {
     }
 }
 
-PlaneVec ComputerPlayer::edgeDirection(PlaneVec at, double yRef, int rings) const {
+PlaneVec ComputerPlayer::edgeDirection(PlaneVec at, double yRef) const {
     for (double d : edgeProbes) {
-        if (rings-- <= 0) break;
         PlaneVec sum, first;
         int open = 0;
         for (int k = 0; k < 8; ++k) {

@@ -55,9 +55,9 @@ private:
     // The push that brings the velocity towards the goal at no more than speedLimit.
     PlaneVec desiredDirection(PlaneVec p, PlaneVec v, double speedLimit) const;
     double danger(const Arena& arena, const Player& me, PlaneVec push) const;
-    // Towards the nearest edge around `at`, probed on up to `rings` circles
-    // (4, 8, 13 and 20 units out); zero when there is ground all round.
-    PlaneVec edgeDirection(PlaneVec at, double yRef, int rings = 4) const;
+    // Towards the nearest edge around `at`, probed on circles 4, 8, 13 and
+    // 20 units out; zero when there is ground all round.
+    PlaneVec edgeDirection(PlaneVec at, double yRef) const;
     bool pathStaysOnGround(PlaneVec p, PlaneVec v, double yRef) const;
     // Whether a ball can roll straight from p (ground height yRef) to q.
     bool straightWay(PlaneVec p, PlaneVec q, double yRef) const;

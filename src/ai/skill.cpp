@@ -5,10 +5,10 @@ namespace {
 // new to the game can push it off; Hard plans often, leads its target and
 // dares closer to the edges because it sees further.
 constexpr SkillTuning tunings[skillCount] = {
-    // reaction reflex aimErr margin commit powerup push  lead   edge   sidestep
-    {0.45, 0.15, 0.45, 0.5, 0.06, 0.25, 0.85, false, false, false},  // Easy
-    {0.25, 0.06, 0.22, 2.0, 0.12, 0.6, 1.0, false, true, false},     // Normal
-    {0.10, 0.03, 0.05, 1.0, 0.08, 1.0, 1.0, true, true, true},       // Hard
+    // reaction reflex aimErr margin commit powerup push  lead   edge
+    {0.45, 0.15, 0.45, 0.5, 0.06, 0.25, 0.85, false, false},  // Easy
+    {0.25, 0.06, 0.22, 2.0, 0.12, 0.6, 1.0, false, true},     // Normal
+    {0.10, 0.03, 0.05, 0.7, 0.08, 1.0, 1.0, true, true},      // Hard
 };
 }  // namespace
 

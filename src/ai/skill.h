@@ -23,7 +23,6 @@ struct SkillTuning {
     double pushStrength;  // fraction of a full push it gives
     bool leadsTarget;     // aims where the target will be, not where it is
     bool edgeCharge;      // lines up so that the hit drives the target towards its nearest edge
-    bool sidesteps;       // steps aside from any ball charging at it near an edge
 };
 
 const SkillTuning& tuningFor(Skill s);
