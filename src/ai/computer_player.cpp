@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "arena/arena.h"
 #include "arena/physics_world.h"
@@ -159,7 +157,7 @@ void ComputerPlayer::plan(const Arena& arena, const Player& me) {
             aimAttack(arena, me);
         } else {
             goal_ = Goal::Roam;
-            roam(me);
+            roam(arena, me);
         }
     }
     routeToGoal(me);
@@ -268,8 +266,26 @@ bool ComputerPlayer::choosePowerup(const Arena& arena, const Player& me, double 
     return true;
 }
 
-void ComputerPlayer::roam(const Player& me) {
+void ComputerPlayer::roam(const Arena& arena, const Player& me) {
     const PlaneVec p = plane(me.ball->position);
+    if (arena.tiltEnabled) {
+        // The ground moves least near the tilt's centre: wait there.
+        const PlaneVec centre = plane(arena.world->tiltCenter);
+        double best = 1e300;
+        for (size_t k = 0; k < ground_.faceCount(); ++k) {
+            const PlaneVec c = plane(ground_.faceCentre(k));
+            double h;
+            PlaneVec at = c;
+            if (ground_.topAt(centre.x, centre.z, h)) at = centre;
+            const double d = (at - centre).length();
+            if (d < best) {
+                best = d;
+                goalPoint_ = at;
+            }
+        }
+        approach_ = Approach::Arrive;
+        return;
+    }
     if (clock_ < roamUntil_ && (roamPoint_ - p).length() > 3.0) {
         goalPoint_ = roamPoint_;
         approach_ = Approach::Arrive;
@@ -429,7 +445,6 @@ void ComputerPlayer::chooseHeading(const Arena& arena, const Player& me) {
     if (want.length() > 0.0) consider({});
     heading_ = best;
     coastIsSafe_ = danger(arena, me, {}) < 0.05;
-    if (std::getenv("AIDBG")) std::fprintf(stderr, "c=%.2f p%d goal=%d tgt=%d gp=(%.1f %.1f) want=(%.2f %.2f) best=(%.2f %.2f) score=%.2f dz=%.2f dw=%.2f\n", clock_, index_, (int)goal_, target_, goalPoint_.x, goalPoint_.z, want.x, want.z, best.x, best.z, bestScore, danger(arena, me, {}), danger(arena, me, want));
 }
 
 // How unsafe the push `push` (unit or zero) is: the ball is predicted to

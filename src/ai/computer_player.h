@@ -49,7 +49,7 @@ private:
     bool findThreat(const Arena& arena, const Player& me, PlaneVec& away) const;
     void chooseTarget(const Arena& arena, const Player& me);
     bool choosePowerup(const Arena& arena, const Player& me, double targetDistance);
-    void roam(const Player& me);
+    void roam(const Arena& arena, const Player& me);
     void aimAttack(const Arena& arena, const Player& me);
     void considerFiring(const Arena& arena, const Player& me);
     // The push that brings the velocity towards the goal at no more than speedLimit.

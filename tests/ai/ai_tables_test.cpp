@@ -102,7 +102,7 @@ TEST(AiTables, ALoneNormalPlayerStaysOnWhileTheLevelTilts) {
                                    const MatchResult r = playMatch(level, {Driver::computer(Skill::Normal)}, o);
                                    return r.livesLost[0] == 0;
                                });
-    EXPECT_GE(share, 0.8);
+    EXPECT_GE(share, 0.9);
 }
 
 TEST(AiTables, NormalBeatsAnIdleBallWithin60Seconds) {
