@@ -26,9 +26,10 @@ constexpr double levelGround = 0.985;  // y of a unit contact normal above which
 constexpr double slopeSpeed = 16.0;    // units/s it keeps to on slopes and near ramps
 constexpr double routeSpeed = 22.0;    // units/s on a way round, which turns
 constexpr double calmBeforeBold = 20.0;  // seconds without a lost life before it grows bolder (full after twice that)
-constexpr double stuckAttack = 2.5;      // seconds an attack may stand still before the target is shunned
-constexpr double shunTime = 6.0;         // seconds a shunned target is left alone
-constexpr double marginWeight = 0.1;     // danger of a predicted point within the edge margin
+constexpr double stuckAttack = 2.5;      // seconds a chase may stand still before its target or powerup is shunned
+constexpr double shunTime = 6.0;         // seconds a shunned target or powerup is left alone
+constexpr double marginWeight = 0.1;
+constexpr double wayStep = 1.0;  // units between the ground probes of a straight way     // danger of a predicted point within the edge margin
 
 PlaneVec plane(const Vec3& v) { return {v.x, v.z}; }
 
@@ -122,13 +123,19 @@ void ComputerPlayer::watchForStalemate(const Arena& arena, const Player& me) {
     }
     boldness_ = clampTo((clock_ - calmSince_ - calmBeforeBold) / calmBeforeBold, 0.0, 1.0);
     const bool still = plane(me.ball->velocity).length() < 2.0;
-    if (goal_ != Goal::Attack || !still) {
+    const bool chasing = goal_ == Goal::Attack || goal_ == Goal::Powerup;
+    if (!chasing || !still) {
         stuckSince_ = -1.0;
     } else if (stuckSince_ < 0.0) {
         stuckSince_ = clock_;
     } else if (clock_ - stuckSince_ > stuckAttack) {
-        shunned_ = target_;
-        shunnedUntil_ = clock_ + shunTime;
+        if (goal_ == Goal::Attack) {
+            shunned_ = target_;
+            shunnedUntil_ = clock_ + shunTime;
+        } else {
+            shunnedPowerup_ = chasedPowerup_;
+            shunnedPowerupUntil_ = clock_ + shunTime;
+        }
         stuckSince_ = -1.0;
     }
 }
@@ -176,9 +183,11 @@ void ComputerPlayer::routeToGoal(const Player& me) {
     routing_ = true;
 }
 
-bool ComputerPlayer::straightWay(PlaneVec p, PlaneVec q, double yRef) const {
+bool ComputerPlayer::straightWay(PlaneVec p, PlaneVec q, double yRef, double* rise) const {
     const double length = (q - p).length();
-    const int steps = static_cast<int>(length / 2.0);
+    const int steps = static_cast<int>(length / wayStep);
+    const double start = yRef;
+    if (rise) *rise = 0.0;
     PlaneVec last = p;
     for (int i = 1; i <= steps; ++i) {
         const PlaneVec at = p + (q - p) * (static_cast<double>(i) / (steps + 1));
@@ -187,6 +196,7 @@ bool ComputerPlayer::straightWay(PlaneVec p, PlaneVec q, double yRef) const {
             return false;
         yRef = h;
         last = at;
+        if (rise) *rise = std::max(*rise, h - start);
     }
     return true;
 }
@@ -251,6 +261,7 @@ bool ComputerPlayer::choosePowerup(const Arena& arena, const Player& me, double 
     for (const auto& pu : arena.powerups) {
         if (pu->owner != nullptr) continue;
         if (pu->typeIndex == missileType && me.missiles >= 2) continue;
+        if (pu->home == shunnedPowerup_ && clock_ < shunnedPowerupUntil_) continue;
         // Only what lies over ground: a powerup beyond an edge is not worth a life.
         if (!ground_.groundAt(pu->position.x, pu->position.z, pu->position.y - me.ball->radius)) continue;
         const double d = (plane(pu->position) - p).length();
@@ -259,6 +270,7 @@ bool ComputerPlayer::choosePowerup(const Arena& arena, const Player& me, double 
         if (d < best) {
             best = d;
             goalPoint_ = plane(pu->position);
+            chasedPowerup_ = pu->home;
         }
     }
     if (best > 1e8 || !(best < 0.7 * targetDistance || best < 10.0)) return false;
@@ -298,7 +310,10 @@ void ComputerPlayer::roam(const Arena& arena, const Player& me) {
         // Somewhere on the ball's own level, so the way there needs no ramp.
         double h;
         const double yRef = me.ball->position.y - me.ball->radius;
-        if (ground_.groundAt(c.x, c.z, yRef, h) && std::fabs(h - yRef) < 1.5 && straightWay(p, plane(c), yRef)) {
+        // ... over no hill, whose crest would throw the ball.
+        double rise = 0.0;
+        if (ground_.groundAt(c.x, c.z, yRef, h) && std::fabs(h - yRef) < 1.5 && straightWay(p, plane(c), yRef, &rise) &&
+            rise < 1.5) {
             roamPoint_ = plane(c);
             break;
         }

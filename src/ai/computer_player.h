@@ -59,8 +59,9 @@ private:
     // 20 units out; zero when there is ground all round.
     PlaneVec edgeDirection(PlaneVec at, double yRef) const;
     bool pathStaysOnGround(PlaneVec p, PlaneVec v, double yRef) const;
-    // Whether a ball can roll straight from p (ground height yRef) to q.
-    bool straightWay(PlaneVec p, PlaneVec q, double yRef) const;
+    // Whether a ball can roll straight from p (ground height yRef) to q; the
+    // most the ground rises above yRef on the way goes to `rise`.
+    bool straightWay(PlaneVec p, PlaneVec q, double yRef, double* rise = nullptr) const;
     // Heads for a waypoint of a way round when the straight way to the goal leaves the ground.
     void routeToGoal(const Player& me);
     PlaneVec missileSteer(const Arena& arena, const Vec3& position, const Vec3& velocity) const;
@@ -98,6 +99,9 @@ private:
     double stuckSince_ = -1.0;   // clock_ since which an attack has not moved the ball
     int shunned_ = -1;           // a target it could not reach, left alone for a while
     double shunnedUntil_ = 0.0;
+    Vec3 chasedPowerup_;         // spot of the powerup it goes for
+    Vec3 shunnedPowerup_;        // spot of one it could not reach
+    double shunnedPowerupUntil_ = 0.0;
     void watchForStalemate(const Arena& arena, const Player& me);
 
     PlaneVec heading_;        // the push chosen at the last safety check (unit or zero)

@@ -79,7 +79,7 @@ bool duel(const std::string& level, uint64_t seed, Driver first, Driver second, 
 }
 
 TEST(AiTables, ALoneNormalPlayerStaysOnTheLevelFor120Seconds) {
-    const double share = table("Normal alone, 120 s without a fall (no end-of-match rule)", 3,
+    const double share = table("Normal alone, 120 s without a fall (no end-of-match rule)", 6,
                                [](const std::string& level, uint64_t seed) {
                                    MatchOptions o;
                                    o.seed = seed;
@@ -92,7 +92,7 @@ TEST(AiTables, ALoneNormalPlayerStaysOnTheLevelFor120Seconds) {
 }
 
 TEST(AiTables, ALoneNormalPlayerStaysOnWhileTheLevelTilts) {
-    const double share = table("Normal alone with the duel's tilt, 120 s without a fall", 3,
+    const double share = table("Normal alone with the duel's tilt, 120 s without a fall", 6,
                                [](const std::string& level, uint64_t seed) {
                                    MatchOptions o;
                                    o.seed = seed;
@@ -106,35 +106,54 @@ TEST(AiTables, ALoneNormalPlayerStaysOnWhileTheLevelTilts) {
 }
 
 TEST(AiTables, NormalBeatsAnIdleBallWithin60Seconds) {
-    const double share = table("Normal against an idle ball, won within 60 s", 3, [](const std::string& level, uint64_t seed) {
+    const double share = table("Normal against an idle ball, won within 60 s", 8, [](const std::string& level, uint64_t seed) {
         return duel(level, seed, Driver::computer(Skill::Normal), Driver::idle(), 60.0);
     });
     EXPECT_GE(share, 0.95);
 }
 
+TEST(AiTables, HardAndEasyBeatAnIdleBall) {
+    const double hard = table("Hard against an idle ball, won within 60 s", 4, [](const std::string& level, uint64_t seed) {
+        return duel(level, seed, Driver::computer(Skill::Hard), Driver::idle(), 60.0);
+    });
+    EXPECT_GE(hard, 0.9);
+    // Easy gets there too, in its own time.
+    const double easy = table("Easy against an idle ball, won within 180 s", 4, [](const std::string& level, uint64_t seed) {
+        return duel(level, seed, Driver::computer(Skill::Easy), Driver::idle(), 180.0);
+    });
+    EXPECT_GE(easy, 0.7);
+}
+
+TEST(AiTables, HardBeatsEasyAlmostAlways) {
+    const double share = table("Hard against Easy, Hard's wins", 4, [](const std::string& level, uint64_t seed) {
+        return duel(level, seed, Driver::computer(Skill::Hard), Driver::computer(Skill::Easy), 300.0);
+    });
+    EXPECT_GE(share, 0.9);
+}
+
 TEST(AiTables, HardBeatsNormalMostOfTheTime) {
-    const double share = table("Hard against Normal, Hard's wins", 4, [](const std::string& level, uint64_t seed) {
+    const double share = table("Hard against Normal, Hard's wins", 10, [](const std::string& level, uint64_t seed) {
         return duel(level, seed, Driver::computer(Skill::Hard), Driver::computer(Skill::Normal), 300.0);
     });
     EXPECT_GE(share, 0.7);
 }
 
 TEST(AiTables, NormalBeatsEasyMostOfTheTime) {
-    const double share = table("Normal against Easy, Normal's wins", 4, [](const std::string& level, uint64_t seed) {
+    const double share = table("Normal against Easy, Normal's wins", 8, [](const std::string& level, uint64_t seed) {
         return duel(level, seed, Driver::computer(Skill::Normal), Driver::computer(Skill::Easy), 300.0);
     });
     EXPECT_GE(share, 0.7);
 }
 
 TEST(AiTables, AChargeStraightAtTheNearestBallBeatsEasySometimes) {
-    const double share = table("Charger against Easy, the charger's wins", 4, [](const std::string& level, uint64_t seed) {
+    const double share = table("Charger against Easy, the charger's wins", 12, [](const std::string& level, uint64_t seed) {
         return duel(level, seed, Driver::charger(), Driver::computer(Skill::Easy), 300.0);
     });
     EXPECT_GE(share, 0.3);
 }
 
 TEST(AiTables, EveryAllComputerFourPlayerMatchReachesAWinner) {
-    const double share = table("Four computer players (Easy, Normal, Hard, Normal), ended within 600 s", 2,
+    const double share = table("Four computer players (Easy, Normal, Hard, Normal), ended within 600 s", 4,
                                [](const std::string& level, uint64_t seed) {
                                    MatchOptions o;
                                    o.seed = seed;
