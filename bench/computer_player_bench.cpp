@@ -1,10 +1,11 @@
-// Cost of one computer player's decision per step, while four computer
-// players play a match, on the shipped levels and on generated floors of
+// Cost of one computer player's decision per step (mean, and the 99th
+// percentile of single steps as p99_us), while four computer players play a match, on the shipped levels and on generated floors of
 // 100, 1,000 and 10,000 tiles (the cost grows with the surfaces, no faster
 // than linearly). Only ComputerPlayer::decide of player 1 is timed; the
 // other decisions and Arena::update run between the timed calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -53,11 +54,16 @@ void runDecisions(benchmark::State& state, const LevelData& level) {
     std::vector<PlayerAction> actions(4);
     for (int i = 0; i < 30; ++i) arena.update();  // settle onto the level
 
+    // Most steps only check the heading; every reaction time the player
+    // plans anew, and the dearest steps are those.
+    std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         actions[0] = cpus[0]->decide(arena, step);
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
         for (int i = 1; i < 4; ++i) actions[static_cast<size_t>(i)] = cpus[static_cast<size_t>(i)]->decide(arena, step);
         for (int i = 0; i < 4; ++i) arena.applyAction(i, actions[static_cast<size_t>(i)], step);
         // Keep all four in play for as long as the benchmark runs.
@@ -67,6 +73,10 @@ void runDecisions(benchmark::State& state, const LevelData& level) {
         benchmark::DoNotOptimize(actions[0]);
     }
     state.counters["surfaces"] = static_cast<double>(arena.world->surfaces.size());
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
+    }
     theArena = nullptr;
 }
 
