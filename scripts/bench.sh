@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one benchmark command. Builds the benchmark programs (RelWithDebInfo)
 # and prints medians and spreads of:
-#   1. one Arena update() with four balls, shipped and generated levels (bench_arena)
+#   1. one Arena update() with four balls, shipped and generated levels (bench_arena),
+#      and one computer player's decision per step beside it (bench_ai)
 #   2. LevelData::load of a 10,000-surface file (bench_level_load)
 #   3. frame rate of the real renderer at 1024 x 768 on Mesa llvmpipe under
 #      Xvfb: menus, 2-player shared view, 4-player split screen, a held tilt
@@ -36,7 +37,7 @@ echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg); L
 
 bash "$root/scripts/setup.sh" --bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_arena bench_level_load bench_render bench_alloc bench_music >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_arena bench_ai bench_level_load bench_render bench_alloc bench_music >/dev/null
 cd "$build"
 
 gbench=(--benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_min_time=0.3)
@@ -45,6 +46,8 @@ aggregates() { grep -E '_(median|cv) ' || true; }
 echo
 echo "== 1. Simulation: Arena update() with four balls (median and coefficient of variation of $reps runs)"
 ./bench_arena "${gbench[@]}" 2>/dev/null | aggregates
+echo "-- one computer player's decision per step, four computer players playing"
+./bench_ai "${gbench[@]}" 2>/dev/null | aggregates
 echo
 echo "== 2. Level loading"
 ./bench_level_load "${gbench[@]}" 2>/dev/null | aggregates

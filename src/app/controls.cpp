@@ -54,6 +54,7 @@ void Game::applyPush(int player, bool steering, const Vec3& v) {
 }
 
 void Game::firePressed(int player) {
+    if (computers.isComputer(player)) return;  // the computer fires for itself
     if (player < 0 || player >= static_cast<int>(fireDirections.size())) return;
     PlayerAction action;
     action.fire = true;
@@ -128,6 +129,8 @@ void Game::togglePause() {
 }
 
 void Game::handleJoyButton(int button, int player) {
+    // A pad left at a computer's seat may still pause the match.
+    if (computers.isComputer(player) && button != 9) return;
     switch (button) {
         case padFireButton: firePressed(player); break;
         case padInsideViewButton:
@@ -262,13 +265,20 @@ void splitJoystickPush(Game& g, int i, const JoystickState& js) {
 
 void Game::applyControls() {
     const int players = playerCount();
+    const auto human = [this](int i) { return !computers.isComputer(i); };
     if (!splitScreen) {
-        for (int i = 0; i < maxKeyboardSeats && i < players; ++i) sharedKeyboardPush(*this, i, heldBy(heldKeys, i));
-        for (int j = 0; j < numJoysticks && j < players; ++j) sharedJoystickPush(*this, j, joysticks[j]);
+        for (int i = 0; i < maxKeyboardSeats && i < players; ++i)
+            if (human(i)) sharedKeyboardPush(*this, i, heldBy(heldKeys, i));
+        for (int j = 0; j < numJoysticks && j < players; ++j)
+            if (human(j)) sharedJoystickPush(*this, j, joysticks[j]);
+        computers.apply(*theArena, frameTime);
         return;
     }
-    for (int i = 0; i < maxKeyboardSeats && i < players; ++i) splitKeyboardPush(*this, i, heldBy(heldKeys, i));
-    for (int j = 0; j < numJoysticks && j < players; ++j) splitJoystickPush(*this, j, joysticks[j]);
+    for (int i = 0; i < maxKeyboardSeats && i < players; ++i)
+        if (human(i)) splitKeyboardPush(*this, i, heldBy(heldKeys, i));
+    for (int j = 0; j < numJoysticks && j < players; ++j)
+        if (human(j)) splitJoystickPush(*this, j, joysticks[j]);
+    computers.apply(*theArena, frameTime);
     // A missile flies where the player's camera looks.
     for (int i = 0; i < players && i < static_cast<int>(playerCameras.size()); ++i) {
         const PlayerCamera& c = playerCameras[i];

@@ -81,6 +81,9 @@ Game::~Game() {
 
 void Game::init() {
     initVideo();
+    menus.padOnSeat = [this](int32_t seat) { return pads.instanceIdOnSeat(seat) >= 0; };
+    // A pad never takes a computer's seat.
+    pads.setHumanSeatTest([this](int seat) { return !computers.isComputer(seat); });
     shaderProgram = buildShaderProgram();
     theArena->skyBox.loadDefault();
     menus.showRoot();
@@ -108,6 +111,7 @@ void Game::resetMatchState() {
     hud.deleteWinnerText();
     returnToMenu = false;
     theArena->reset();
+    computers.clear();
     matchOverSeen = false;
 }
 
@@ -364,12 +368,14 @@ void Game::handleMenuCommand(MenuCommand command) {
 }
 
 void Game::startMatch(MenuState& choices) {
-    // Pads unplugged before this match no longer hold their seats.
-    pads.beginMatch();
-    syncJoysticks();
     theArena->clearPlayers();
     for (int i = 0; i < choices.numPlayers; ++i) theArena->addPlayer(i);
     hud.setup(choices.numPlayers);
+    startComputerPlayers(choices);
+    // Pads unplugged before this match no longer hold their seats, and no
+    // pad stays on a computer's seat.
+    pads.beginMatch();
+    syncJoysticks();
     if (choices.selectedLevel) theArena->loadLevel(*choices.selectedLevel);
 
     fireDirections.assign(static_cast<size_t>(choices.numPlayers), Vec3());
@@ -407,6 +413,13 @@ void Game::applySettings(const Settings& stored, std::optional<bool> fullscreenO
     aspectFactor = settings.aspectFactor;
     sound.musicVolumePercent = settings.musicVolume;
     sound.effectsVolumePercent = settings.effectsVolume;
+    // The seats chosen last time are the "New Game" screens' first offers.
+    menus.seatChoices.clear();
+    for (const SeatSetting& seat : settings.seats) {
+        if (!seat.chosen) break;  // from the first seat never chosen on, the menus' defaults
+        menus.seatChoices.push_back(Seat{seat.kind == SeatKindSetting::Computer ? SeatKind::Computer : SeatKind::Human,
+                                         static_cast<Skill>(static_cast<int>(seat.skill))});
+    }
 }
 
 void Game::setFullscreen(bool on) {
@@ -439,6 +452,14 @@ void Game::settingsChanged() {
 }
 
 void Game::rememberMenuChoices(const MenuState& choices) {
+    // The seats of "New Game" (a single-player set-up chooses its own).
+    if (!choices.singlePlayer) {
+        for (size_t i = 0; i < settings.seats.size() && i < choices.seats.size(); ++i) {
+            const Seat& seat = choices.seats[i];
+            settings.seats[i] = {seat.computer() ? SeatKindSetting::Computer : SeatKindSetting::Human,
+                                 static_cast<SeatSkill>(static_cast<int>(seat.skill)), true};
+        }
+    }
     settings.players = choices.numPlayers;
     for (size_t i = 0; i < settings.skins.size(); ++i)
         settings.skins[i] = i < choices.skins.size() ? skinFileName(choices.skins[i]) : std::string();

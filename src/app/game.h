@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_seats.h"
 #include "app/key_bindings.h"
 #include "app/pads.h"
 #include "audio/sound.h"
@@ -47,6 +48,8 @@ public:
     void resetToMenu();
     void loadMenuBackground();
     void startMatch(MenuState& choices);
+    // A computer player for each computer seat of the choices, marked on the HUD.
+    void startComputerPlayers(const MenuState& choices);
     void onMatchOver();
     void requestReturnToMenu();
 
@@ -171,6 +174,11 @@ public:
     // Game controllers and joysticks, opened and closed as they come and go,
     // each on a seat.
     Pads pads;
+
+    // The computer players of the match; their actions are applied with the
+    // controls, and a computer seat takes no keys or pad.
+    ComputerSeats computers;
+    uint64_t computerSeed = 0;  // seed of the computer players' choices in this match
 
 private:
     std::unique_ptr<Arena> arenaOwner;

@@ -8,6 +8,7 @@
 #include "menus/level_selection_menu.h"
 #include "menus/menu_state.h"
 #include "menus/num_players_menu.h"
+#include "menus/single_player_menu.h"
 
 namespace {
 // Texture table indices of the skins: image, normal map (-1 for none).
@@ -30,6 +31,11 @@ constexpr int32_t rowWidthBase = 1034;  // (1034 - count * 70) / 2 centres the r
 constexpr int32_t buttonPitch = 70;     // pixels from one skin to the next
 constexpr int32_t skinRowY = 180;
 constexpr int32_t backY = 250;
+constexpr int32_t seatY = 300;
+constexpr int32_t windowCentre = 512;
+constexpr int32_t seatGap = 10;  // pixels each side of the centre between the two seat buttons
+constexpr SDL_Color seatColor{0, 200, 200, 255};
+constexpr SDL_Color unusedColor{90, 120, 120, 255};  // the skill of a human seat
 }  // namespace
 
 std::vector<Skin> BallSelectionMenu::skinList() {
@@ -70,12 +76,45 @@ void BallSelectionMenu::enter() {
         buttons.push_back(std::move(button));
     }
     addCentredTextButton("Back", backY);
+    if (!menuState->singlePlayer) {
+        seatButton = &addCentredTextButton("Computer", seatY);
+        skillButton = &addCentredTextButton("Normal", seatY);
+        showSeat();
+    }
     headingForCurrentPlayer();
+}
+
+void BallSelectionMenu::showSeat() {
+    if (!seatButton || !skillButton) return;
+    const Seat seat = currentPlayer >= 0 && currentPlayer < static_cast<int32_t>(menuState->seats.size())
+                          ? menuState->seats[static_cast<size_t>(currentPlayer)]
+                          : menuState->seatChoice(currentPlayer);
+    seatButton->setText(seat.computer() ? "Computer" : "Human");
+    seatButton->x = windowCentre - seatGap - seatButton->width();
+    skillButton->enabled = seat.computer();
+    skillButton->color = seat.computer() ? seatColor : unusedColor;
+    skillButton->setText(skillName(seat.skill));
+    skillButton->x = windowCentre + seatGap;
+}
+
+void BallSelectionMenu::giveComputersFreeSkins() {
+    for (size_t i = 0; i < menuState->skins.size() && i < menuState->seats.size(); ++i) {
+        if (!menuState->seats[i].computer()) continue;
+        for (int32_t k = 0; k < skinCount; ++k) {
+            auto& skin = static_cast<GLSphereButton&>(*buttons[static_cast<size_t>(k)]);
+            if (!skin.enabled) continue;
+            menuState->skins[i] = skin.skin;
+            skin.enabled = false;
+            break;
+        }
+    }
 }
 
 NextMenu BallSelectionMenu::onButton(int32_t index) {
     const int32_t choices = static_cast<int32_t>(menuState->skins.size());
     if (index == skinCount) {
+        if (currentPlayer <= 0 && menuState->singlePlayer)
+            return NextMenu::moveTo(std::make_unique<SinglePlayerMenu>(menuState));
         if (currentPlayer <= 0) return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
         currentPlayer -= 1;
         if (currentPlayer < choices) {
@@ -84,7 +123,26 @@ NextMenu BallSelectionMenu::onButton(int32_t index) {
             if (it != buttonsBySkin.end()) it->second->enabled = true;
         }
         headingForCurrentPlayer();
+        showSeat();
         clearSelection();
+        return NextMenu::stayHere();
+    }
+    if (seatButton && index == seatIndex()) {
+        Seat seat = menuState->seatChoice(currentPlayer);
+        if (currentPlayer >= 0 && currentPlayer < static_cast<int32_t>(menuState->seats.size()))
+            seat = menuState->seats[static_cast<size_t>(currentPlayer)];
+        seat.kind = seat.computer() ? SeatKind::Human : SeatKind::Computer;
+        menuState->chooseSeat(currentPlayer, seat);
+        showSeat();
+        return NextMenu::stayHere();
+    }
+    if (skillButton && index == skillIndex()) {
+        if (currentPlayer >= 0 && currentPlayer < static_cast<int32_t>(menuState->seats.size())) {
+            Seat seat = menuState->seats[static_cast<size_t>(currentPlayer)];
+            seat.skill = nextSkill(seat.skill);
+            menuState->chooseSeat(currentPlayer, seat);
+        }
+        showSeat();
         return NextMenu::stayHere();
     }
     if (index < 0 || index > skinCount || currentPlayer < 0 || currentPlayer >= choices) return NextMenu::stayHere();
@@ -93,8 +151,13 @@ NextMenu BallSelectionMenu::onButton(int32_t index) {
     menuState->skins[currentPlayer] = button.skin;
     button.enabled = false;  // no later player can take the same skin
     currentPlayer += 1;
+    if (menuState->singlePlayer) {
+        giveComputersFreeSkins();
+        return NextMenu::moveTo(std::make_unique<LevelSelectionMenu>(menuState));
+    }
     if (currentPlayer == menuState->numPlayers) return NextMenu::moveTo(std::make_unique<LevelSelectionMenu>(menuState));
     headingForCurrentPlayer();
+    showSeat();
     clearSelection();
     return NextMenu::stayHere();
 }

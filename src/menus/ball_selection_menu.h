@@ -1,6 +1,7 @@
 #pragma once
 // One row of ball skins; each player in turn takes one, which is then greyed
-// out for the later players. "Back" undoes the previous player's choice.
+// out for the later players. "Back" undoes the previous player's choice. In
+// "New Game" each seat can also be given to the computer here.
 
 #include <cstdint>
 #include <map>
@@ -23,6 +24,17 @@ public:
     std::map<int32_t, GLSphereButton*> buttonsBySkin;  // by skin texture name
     int32_t skinCount = -1;                             // also the index of "Back"
 
+    // In "New Game", below "Back": who plays the seat now choosing ("Human"
+    // or "Computer"), and beside it the computer's skill.
+    int32_t seatIndex() const { return skinCount + 1; }
+    int32_t skillIndex() const { return skinCount + 2; }
+    TextButton* seatButton = nullptr;
+    TextButton* skillButton = nullptr;
+
 private:
     void headingForCurrentPlayer();
+    // The seat buttons show the current player's seat.
+    void showSeat();
+    // Single player: every computer player takes the first skin nobody has.
+    void giveComputersFreeSkins();
 };

@@ -48,7 +48,11 @@ NextMenu LevelSelectionMenu::onButton(int32_t index) {
         menuState->selectedLevelFile = file;
         return NextMenu::finish();
     }
-    if (index == backIndex)
-        return NextMenu::moveTo(std::make_unique<BallSelectionMenu>(menuState, menuState->numPlayers - 1));
+    if (index == backIndex) {
+        // The last person who chose a skin chooses again: in a single-player
+        // match the computer players took theirs without a screen.
+        const int32_t last = menuState->singlePlayer ? 0 : menuState->numPlayers - 1;
+        return NextMenu::moveTo(std::make_unique<BallSelectionMenu>(menuState, last));
+    }
     return NextMenu::stayHere();
 }

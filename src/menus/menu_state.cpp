@@ -95,4 +95,31 @@ void MenuState::drawTitle() {
 void MenuState::setNumPlayers(int32_t n) {
     numPlayers = n;
     skins.assign(static_cast<size_t>(std::max(n, 0)), Skin{});
+    singlePlayer = false;
+    seats.clear();
+    for (int32_t i = 0; i < n; ++i) seats.push_back(seatChoice(i));
+}
+
+void MenuState::setSinglePlayer(int32_t opponents, Skill skill) {
+    singleOpponents = opponents;
+    singleSkill = skill;
+    numPlayers = opponents + 1;
+    skins.assign(static_cast<size_t>(std::max(numPlayers, 0)), Skin{});
+    singlePlayer = true;
+    seats.assign(1, Seat{});
+    for (int32_t i = 0; i < opponents; ++i) seats.push_back(Seat{SeatKind::Computer, skill});
+}
+
+Seat MenuState::seatChoice(int32_t i) const {
+    if (i >= 0 && static_cast<size_t>(i) < seatChoices.size()) return seatChoices[static_cast<size_t>(i)];
+    const bool person = i < 2 || (padOnSeat && padOnSeat(i));
+    return Seat{person ? SeatKind::Human : SeatKind::Computer, Skill::Normal};
+}
+
+void MenuState::chooseSeat(int32_t i, const Seat& seat) {
+    if (i < 0) return;
+    if (static_cast<size_t>(i) < seats.size()) seats[static_cast<size_t>(i)] = seat;
+    while (seatChoices.size() <= static_cast<size_t>(i))
+        seatChoices.push_back(seatChoice(static_cast<int32_t>(seatChoices.size())));
+    seatChoices[static_cast<size_t>(i)] = seat;
 }

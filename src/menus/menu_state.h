@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/seat.h"
 #include "bodies/skin.h"
 #include "levels/level_data.h"
 #include "presentation/font_manager.h"
@@ -43,17 +44,38 @@ public:
     void drawCurrent();
     // The title above every screen (the menu frame draws it before the screen).
     void drawTitle();
-    // n players, each with an empty skin (texture -1).
+    // n players, each with an empty skin (texture -1), seated as chosen
+    // before in "New Game" (or by default).
     void setNumPlayers(int32_t n);
+    // One human (player 1) against `opponents` computer players of `skill`.
+    void setSinglePlayer(int32_t opponents, Skill skill);
+    // What seat i of a "New Game" match was last set to; by default a person
+    // for players 1 and 2 and for a seat whose pad is connected, the computer
+    // otherwise.
+    Seat seatChoice(int32_t i) const;
+    // Seat i of the match being set up becomes `seat`, and is kept for the
+    // next "New Game".
+    void chooseSeat(int32_t i, const Seat& seat);
 
     int32_t numPlayers = 0;
     std::vector<Skin> skins;
+    std::vector<Seat> seats;  // one per player: who plays it
     std::unique_ptr<LevelData> selectedLevel;
     std::unique_ptr<Menu> current;
     FontManager titleFont;
     TextTexture titleText;
     int32_t titleX = 0;
     int32_t titleY = 0;
+
+    // Set up from "Single Player" rather than "New Game".
+    bool singlePlayer = false;
+    int32_t singleOpponents = 3;
+    Skill singleSkill = Skill::Normal;
+    // Whether a pad sits on a seat now (a seat with a pad defaults to Human);
+    // without it no seat has one.
+    std::function<bool(int32_t seat)> padOnSeat;
+    std::vector<Seat> seatChoices;   // "New Game" seats chosen so far, by seat
+
     // The level list's file name of selectedLevel.
     std::string selectedLevelFile;
 

@@ -8,10 +8,11 @@
 #include "menus/instructions_menu.h"
 #include "menus/num_players_menu.h"
 #include "menus/options_menu.h"
+#include "menus/single_player_menu.h"
 
 void RootMenu::enter() {
     int32_t y = 180;
-    for (const char* label : {"New Game", "Controls", "Options", "Quit"}) {
+    for (const char* label : {"New Game", "Single Player", "Controls", "Options", "Quit"}) {
         const TextButton& b = addCentredTextButton(label, y);
         y += b.height() + 8;
     }
@@ -20,16 +21,13 @@ void RootMenu::enter() {
 
 NextMenu RootMenu::onButton(int32_t index) {
     switch (index) {
-        case 0:
-            return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
-        case 1:
-            return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
-        case 2:
-            return NextMenu::moveTo(std::make_unique<OptionsMenu>(menuState));
-        case 3:
+        case newGame: return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
+        case singlePlayer: return NextMenu::moveTo(std::make_unique<SinglePlayerMenu>(menuState));
+        case controls: return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
+        case options: return NextMenu::moveTo(std::make_unique<OptionsMenu>(menuState));
+        case quit:
             shutdownSdl();
             std::exit(0);
-        default:
-            return NextMenu::stayHere();
+        default: return NextMenu::stayHere();
     }
 }

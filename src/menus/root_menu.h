@@ -1,10 +1,13 @@
 #pragma once
-// Main menu: "New Game", "Controls", "Options", "Quit".
+// Main menu: "New Game", "Single Player", "Controls", "Options", "Quit".
 
 #include "menus/menu.h"
 
 class RootMenu : public Menu {
 public:
+    // The buttons, in screen order.
+    enum Entry : int32_t { newGame, singlePlayer, controls, options, quit };
+
     explicit RootMenu(MenuState* state) : Menu(state) {}
     void enter() override;
     // "Quit" shuts SDL down and ends the process with status 0.

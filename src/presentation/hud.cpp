@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int16_t labelBaseline = 80;
+constexpr int computerMarkerGap = 14;  // pixels from the label's end to the chip's centre
 constexpr float radarRadius = 60.0f;       // pixels
 constexpr double radarRange = 120.0;       // world units shown on the radius
 constexpr float radarScale = 0.008333334f;  // 1 / radarRange in single precision
@@ -61,6 +62,17 @@ void Hud::setup(int count) {
         panelX.push_back(static_cast<int16_t>(static_cast<unsigned>(i) * column + 20u));
         panelY.push_back(labelBaseline);
     }
+    computerPlayers.assign(static_cast<size_t>(std::max(count, 0)), false);
+}
+
+void Hud::markComputer(int player, bool computer) {
+    if (player < 0) return;
+    if (computerPlayers.size() <= static_cast<size_t>(player)) computerPlayers.resize(static_cast<size_t>(player) + 1, false);
+    computerPlayers[static_cast<size_t>(player)] = computer;
+}
+
+bool Hud::isComputer(int player) const {
+    return player >= 0 && static_cast<size_t>(player) < computerPlayers.size() && computerPlayers[static_cast<size_t>(player)];
 }
 
 void Hud::prepareWinnerText(int index) {
@@ -90,6 +102,11 @@ void Hud::drawSplitView(int player) {
 
 void Hud::drawPlayerPanel(int player, int16_t x) {
     const int16_t h = drawLabel(player, x, labelBaseline);
+    if (isComputer(player)) {
+        const TextTexture label = cachedText("Player " + std::to_string(player + 1), labelCache, textFont);
+        drawComputerMarker(static_cast<int16_t>(x + label.width + computerMarkerGap),
+                           static_cast<int16_t>(labelBaseline + h / 2));
+    }
     drawLives(x, player, static_cast<int16_t>(93 - h));
     drawMissiles(player, x, static_cast<int16_t>(76 - h));
 }
@@ -98,6 +115,38 @@ int16_t Hud::drawLabel(int player, int16_t x, int16_t y) {
     TextTexture label = cachedText("Player " + std::to_string(player + 1), labelCache, textFont);
     drawText(x, y, label, textFont);
     return static_cast<int16_t>(label.height);
+}
+
+// A chip: an orange square with a dark core and three pins on each side.
+void Hud::drawComputerMarker(int16_t cx, int16_t cy) {
+    constexpr int half = 6;  // pixels from the centre to the chip's sides
+    beginOverlay();
+    setUniformInt(uniforms::shouldTexture, 0);
+    glColor3f(1.0f, 0.62f, 0.15f);
+    glBegin(GL_QUADS);
+    glVertex2i(cx - half, cy - half);
+    glVertex2i(cx + half, cy - half);
+    glVertex2i(cx + half, cy + half);
+    glVertex2i(cx - half, cy + half);
+    for (int k = -1; k <= 1; ++k) {
+        const int y = cy + 4 * k;
+        glVertex2i(cx - half - 3, y - 1);
+        glVertex2i(cx - half, y - 1);
+        glVertex2i(cx - half, y + 1);
+        glVertex2i(cx - half - 3, y + 1);
+        glVertex2i(cx + half, y - 1);
+        glVertex2i(cx + half + 3, y - 1);
+        glVertex2i(cx + half + 3, y + 1);
+        glVertex2i(cx + half, y + 1);
+    }
+    glColor3f(0.25f, 0.12f, 0.02f);
+    glVertex2i(cx - 3, cy - 3);
+    glVertex2i(cx + 3, cy - 3);
+    glVertex2i(cx + 3, cy + 3);
+    glVertex2i(cx - 3, cy + 3);
+    glEnd();
+    setUniformInt(uniforms::shouldTexture, 1);
+    endOverlay();
 }
 
 int32_t Hud::drawLives(int16_t x, int player, int16_t y) {

@@ -26,8 +26,12 @@ public:
     // must outlive the HUD or be replaced first.
     void show(const std::vector<std::unique_ptr<Player>>* players) { shown = players; }
 
-    // Lays out the full-window columns for count players (0 clears them).
+    // Lays out the full-window columns for count players (0 clears them);
+    // no player is marked as the computer's.
     void setup(int count);
+    // Player i is (or is not) a computer player: a small chip beside its label.
+    void markComputer(int player, bool computer);
+    bool isComputer(int player) const;
     // Renders "Player <index + 1> Wins!" at size 40 into winnerText, then the
     // font returns to size 20. Needs a current GL context.
     void prepareWinnerText(int index);
@@ -50,6 +54,8 @@ public:
     // Up to five missile marks at x + 25 k; returns 15 if any missile is
     // carried, else 0.
     int32_t drawMissiles(int player, int16_t x, int16_t y);
+    // The computer player's chip, centred at (cx, cy) in overlay pixels.
+    void drawComputerMarker(int16_t cx, int16_t cy);
     // Radar of player i: heading up, 120 world units on a 60-pixel radius,
     // centred 80 pixels in from the right and bottom of the player's view.
     void drawRadar(int player);
@@ -66,6 +72,7 @@ public:
     std::vector<int16_t> panelX;  // left edge of each player's column
     std::vector<int16_t> panelY;  // label baseline of each column: 80
     TextCache labelCache;
+    std::vector<bool> computerPlayers;  // by player index
     TextTexture winnerText;
 
 private:

@@ -13,7 +13,7 @@ void clampSettings(Settings& s) {
     s.players = std::clamp(s.players, minPlayers, maxPlayers);
 }
 
-const char* seatKindName(SeatKind kind) { return kind == SeatKind::Computer ? "computer" : "human"; }
+const char* seatKindName(SeatKindSetting kind) { return kind == SeatKindSetting::Computer ? "computer" : "human"; }
 
 const char* seatSkillName(SeatSkill skill) {
     switch (skill) {

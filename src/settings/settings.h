@@ -10,12 +10,15 @@
 #include <vector>
 
 // Who plays a seat (a player slot 1..4) and, for a computer, how well.
-enum class SeatKind { Human, Computer };
+enum class SeatKindSetting { Human, Computer };
 enum class SeatSkill { Easy, Normal, Hard };
 
 struct SeatSetting {
-    SeatKind kind = SeatKind::Human;
+    SeatKindSetting kind = SeatKindSetting::Human;
     SeatSkill skill = SeatSkill::Normal;
+    // The player chose this seat (or the file named it): until then the
+    // menus offer their own default, and the file does not name it.
+    bool chosen = false;
     bool operator==(const SeatSetting&) const = default;
 };
 
@@ -59,5 +62,5 @@ struct Settings {
 void clampSettings(Settings& s);
 
 // Names of the seat values in the file.
-const char* seatKindName(SeatKind kind);
+const char* seatKindName(SeatKindSetting kind);
 const char* seatSkillName(SeatSkill skill);

@@ -162,11 +162,13 @@ Problem readPair(std::string_view key, std::string_view value, Settings& s, bool
     }
     if (const int i = skinIndex(key); i >= 0) return readFileName(key, value, s.skins[i]);
     if (const int i = seatIndex(key, false); i >= 0) {
-        SeatKind& kind = s.seats[i].kind;
+        SeatKindSetting& kind = s.seats[i].kind;
         if (value == "human") {
-            kind = SeatKind::Human;
+            kind = SeatKindSetting::Human;
+            s.seats[i].chosen = true;
         } else if (value == "computer") {
-            kind = SeatKind::Computer;
+            kind = SeatKindSetting::Computer;
+            s.seats[i].chosen = true;
         } else {
             return std::string(key) + ": " + quoted(value) + " is not human or computer, so it stays " +
                    seatKindName(kind);
@@ -315,6 +317,7 @@ std::string formatSettings(const Settings& s) {
     for (size_t i = 0; i < s.skins.size(); ++i) line("skin." + std::to_string(i + 1), s.skins[i]);
     line("level", s.level);
     for (size_t i = 0; i < s.seats.size(); ++i) {
+        if (!s.seats[i].chosen) continue;
         const std::string seat = "seat." + std::to_string(i + 1);
         line(seat, seatKindName(s.seats[i].kind));
         line(seat + ".skill", seatSkillName(s.seats[i].skill));

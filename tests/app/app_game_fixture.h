@@ -21,8 +21,10 @@ protected:
     void TearDown() override { game.reset(); }
 
     // A match of n players on no level: balls on the ground, touching it.
+    // A match of n people (no seat is the computer's).
     void startPlayers(int n) {
         game->menus.setNumPlayers(n);
+        for (Seat& seat : game->menus.seats) seat = Seat{};
         game->startMatch(game->menus);
         for (auto& p : theArena->players) p->ball->onSurface = true;
     }

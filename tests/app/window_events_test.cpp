@@ -111,6 +111,7 @@ TEST_F(WindowEventsTest, DragsAreScaledToVirtualPixels) {
 }
 
 TEST_F(WindowEventsTest, FocusLostPausesARunningMatchOnce) {
+    game->pauseOnFocusLoss = true;  // as in the game: the fixture turns it off
     startPlayers(2);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     takeEvents(true);

@@ -7,6 +7,7 @@ first at y = 180, each next at previous y + height + 8; the skin buttons are
 """
 
 import re
+import time
 
 from harness import ScenarioFailure, check, wait_for
 
@@ -16,7 +17,7 @@ FIRST_Y = 180
 CENTRE_X = 512
 
 # The main menu's column, top to bottom.
-ROOT_BUTTONS = ("New Game", "Controls", "Options", "Quit")
+ROOT_BUTTONS = ("New Game", "Single Player", "Controls", "Options", "Quit")
 QUIT_INDEX = ROOT_BUTTONS.index("Quit")
 OPTIONS_INDEX = ROOT_BUTTONS.index("Options")
 
@@ -31,6 +32,9 @@ OPTIONS_FULLSCREEN = (642, 270)
 HEADING_BAND = (300, 128, 724, 175)   # "Main Menu", "Select Level:" ... at y = 135
 TITLE_BAND = (300, 50, 724, 110)      # "RONDAVEX", 50 px below the top
 FPS_CAPTION = re.compile(r"^(\d+) FPS$")
+# On each "New Game" skin screen, below "Back": the seat ("Human" or
+# "Computer", right-aligned 10 px left of the centre) and its skill.
+SEAT_BUTTON = (480, 310)
 
 
 def near(colour, target, tolerance):
@@ -115,12 +119,17 @@ def open_options(game):
     click_until_heading_changes(game, *text_button_centre(OPTIONS_INDEX), 'the Options screen after "Options"')
 
 
-def start_match(game, players=2, skins=(6, 7, 0, 1), level=0, min_fps=1):
-    """From the main menu: "New Game", the player count, one skin per player, a level."""
+def start_match(game, players=2, skins=(6, 7, 0, 1), level=0, min_fps=1, people=2):
+    """From the main menu: "New Game", the player count, one skin per player, a level.
+    Players beyond the first two are the computer's unless `people` says more."""
     click_until_heading_changes(game, *text_button_centre(0), 'the players screen after "New Game"')
     click_until_heading_changes(game, *text_button_centre(players - 2),
                                 "the skin screen after \"%d Players\"" % players)
     for p in range(players):
+        if 2 <= p < people:
+            game.click(*SEAT_BUTTON)  # "Computer" -> "Human"
+            time.sleep(0.5)
+            game.screenshot("seat-of-player-%d" % (p + 1))
         click_until_heading_changes(game, *skin_button_centre(skins[p]),
                                     "the next screen after player %d's skin" % (p + 1))
     game.click(*text_button_centre(level))

@@ -169,7 +169,9 @@ def region_changes(a, b, left, top, w=512, h=384):
 def split_screen_and_views():
     with h.Game("split_screen_and_views") as g:
         menus.wait_for_menu(g)
-        menus.start_match(g, players=4)
+        # Four people (players 3 and 4 would be the computer's by default):
+        # the views of the balls nobody moves must stay still.
+        menus.start_match(g, players=4, people=4)
         shared = g.screenshot("shared-view")
         for left, top in QUARTERS:
             check(radar_share(shared, left, top) < 0.1, "a radar is drawn before split screen at (%d, %d)" % (left, top))
@@ -284,6 +286,61 @@ def whole_match():
         menus.wait_for_menu(g, 30)
         g.screenshot("back-in-menu")
         check(g.alive(), "the game exited on the way back to the menus")
+
+
+def is_chip(r, g, b):   # the computer player's HUD chip (1, 0.62, 0.15)
+    return r > 215 and 120 < g < 195 and b < 90
+
+
+def hud_columns(players):
+    """Left edges of the HUD's player columns in the shared view."""
+    return [20 + i * ((h.WINDOW_W - 40) // players) for i in range(players)]
+
+
+def single_player():
+    """One person who does nothing against three computer players: the
+    computer players push the idle ball out and one of them wins."""
+    with h.Game("single_player") as g:
+        menus.wait_for_menu(g)
+        menus.click_until_heading_changes(g, *menus.text_button_centre(1),
+                                          'the single-player screen after "Single Player"')
+        img = g.screenshot("single-player-screen")
+        for k in range(5):  # "Skill: Normal", "1 Opponent" ... "3 Opponents", "Back"
+            check(menus.button_text_count(img, k) > 30, "no button %d on the single-player screen" % k)
+        menus.click_until_heading_changes(g, *menus.text_button_centre(3), 'the skin screen after "3 Opponents"')
+        img = g.screenshot("skin-screen")
+        seat = img.count_matching(menus.is_button_text, 380, 300, 644, 325)
+        check(seat < 15, "seat buttons on the single-player skin screen (%d text pixels at y = 300)" % seat)
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(6), "the level screen after player 1's skin")
+        g.click(*menus.text_button_centre(0))
+        menus.wait_for_match(g)
+        time.sleep(1.0)
+        img = g.screenshot("match")
+        cols = hud_columns(4)
+        for i, col in enumerate(cols):
+            chip = img.count_matching(is_chip, col + 60, 650, col + 160, 700)
+            if i == 0:
+                check(chip < 5, "a computer chip beside player 1's label (%d pixels)" % chip)
+            else:
+                check(chip > 30, "no computer chip beside player %d's label (%d pixels)" % (i + 1, chip))
+
+        state = {"human_out": False, "shot": False}
+
+        def winner_shown():
+            img = g.grab()
+            if img.count_matching(is_hud_label, *WINNER_BAND) > 300:
+                return img
+            # While the match runs, player 1's column shows its lives.
+            if img.count_matching(is_life_mark, cols[0], 690, cols[0] + 150, 720) < 50:
+                state["human_out"] = True
+                if not state["shot"]:
+                    g.screenshot("human-out")
+                    state["shot"] = True
+            return None
+        wait_for(winner_shown, 300, 'a winner text "Player N Wins!" within 5 minutes of play', interval=0.5)
+        g.screenshot("winner")
+        check(state["human_out"], "the idle person's ball was never seen out of lives before the winner text")
+        check(g.alive(), "the game exited at the end of the match")
 
 
 PROGRESS = 'Attempting to load level list from "levels/levels.txt"...\n'
@@ -867,6 +924,7 @@ SCENARIOS = {
     "command_line": command_line,
     "resized_window": resized_window,
     "hidden_window": hidden_window,
+    "single_player": single_player,
 }
 
 if __name__ == "__main__":

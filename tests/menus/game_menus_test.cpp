@@ -319,6 +319,7 @@ TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
     game.menuStep();
     key(SDLK_DOWN);
     key(SDLK_DOWN);
+    key(SDLK_DOWN);
     EXPECT_EQ(lit(), "Controls");
     for (int i = 0; i < 3; ++i) game.menuStep();
     EXPECT_EQ(lit(), "Controls") << "a mouse standing still cleared the keyboard highlight";

@@ -18,6 +18,7 @@
 #include "menus/menu_state.h"
 #include "menus/num_players_menu.h"
 #include "menus/root_menu.h"
+#include "menus/single_player_menu.h"
 #include "menus/text_button.h"
 #include "support/gl_context.h"
 
@@ -93,12 +94,12 @@ TEST_F(MenuFlowTest, RootShowsTitleAndAColumnOfCentredButtons) {
     EXPECT_EQ(screen().heading.y, 135);
     EXPECT_EQ(screen().heading.fontSize, 30);
 
-    ASSERT_EQ(screen().buttons.size(), 4u);
-    const char* const labels[] = {"New Game", "Controls", "Options", "Quit"};
+    ASSERT_EQ(screen().buttons.size(), 5u);
+    const char* const labels[] = {"New Game", "Single Player", "Controls", "Options", "Quit"};
     int y = 180;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(static_cast<TextButton&>(*screen().buttons[i]).text, labels[i]);
+    for (int i = 0; i < 5; ++i) {
         const Button& b = *screen().buttons[i];
+        EXPECT_EQ(static_cast<const TextButton&>(b).text, labels[i]);
         EXPECT_EQ(b.y, y) << "button " << i;
         EXPECT_EQ(b.x, static_cast<int>((1024 - b.width()) * 0.5)) << "button " << i;
         y += b.height() + 8;
@@ -138,7 +139,7 @@ TEST_F(MenuFlowTest, SkinScreenLaysOutTheEightSkins) {
     chooseNumPlayers(2);
     auto* balls = as<BallSelectionMenu>();
     ASSERT_EQ(balls->skinCount, 8);
-    ASSERT_EQ(screen().buttons.size(), 9u);
+    ASSERT_EQ(screen().buttons.size(), 11u) << "eight skins, Back, the seat and its skill";
     // skin, image table index, normal map table index (-1: none)
     const int table[8][2] = {{1, -1}, {2, -1}, {3, -1}, {4, -1}, {11, -1}, {7, 8}, {9, 10}, {12, 13}};
     for (int k = 0; k < 8; ++k) {
@@ -157,6 +158,15 @@ TEST_F(MenuFlowTest, SkinScreenLaysOutTheEightSkins) {
     }
     EXPECT_EQ(screen().buttons[8]->y, 250);
     EXPECT_EQ(static_cast<TextButton&>(*screen().buttons[8]).text, "Back");
+    // Player 1's seat, and beside it the (unused) skill of a human seat.
+    const auto& seat = static_cast<TextButton&>(*screen().buttons[9]);
+    const auto& skill = static_cast<TextButton&>(*screen().buttons[10]);
+    EXPECT_EQ(seat.text, "Human");
+    EXPECT_EQ(skill.text, "Normal");
+    EXPECT_EQ(seat.y, 300);
+    EXPECT_EQ(skill.y, 300);
+    EXPECT_LT(seat.x + seat.width(), skill.x) << "side by side";
+    EXPECT_FALSE(skill.enabled);
 }
 
 TEST_F(MenuFlowTest, ThirdPlayerSeesTheTakenSkinsGreyedAndUnclickable) {
@@ -204,6 +214,58 @@ TEST_F(MenuFlowTest, BackGivesThePreviousPlayersSkinBack) {
     EXPECT_FALSE(menus.click(bx, by));
     EXPECT_TRUE(menus.click(bx, by));
     EXPECT_NE(as<NumPlayersMenu>(), nullptr);
+}
+
+// Seats of a New Game: (players, pads connected) -> the default seat of each
+// player, H a person, C the computer.
+TEST_F(MenuFlowTest, SeatsDefaultToPeopleForPlayersOneAndTwoAndForConnectedPads) {
+    struct Case {
+        int players, pads;
+        const char* seats;
+    };
+    for (const Case& c : {Case{2, 0, "HH"}, Case{4, 0, "HHCC"}, Case{3, 3, "HHH"}, Case{4, 3, "HHHC"}}) {
+        MenuState fresh;
+        fresh.padOnSeat = [pads = c.pads](int32_t seat) { return seat < pads; };  // pads on the first seats
+        fresh.setNumPlayers(c.players);
+        std::string got;
+        for (const Seat& seat : fresh.seats) got += seat.computer() ? 'C' : 'H';
+        EXPECT_EQ(got, c.seats) << c.players << " players, " << c.pads << " pads";
+    }
+}
+
+TEST_F(MenuFlowTest, EachSkinScreenGivesItsSeatToAPersonOrTheComputerAtASkill) {
+    chooseNumPlayers(4);
+    auto* balls = as<BallSelectionMenu>();
+    auto seatText = [&] { return balls->seatButton->text; };
+    auto skillText = [&] { return balls->skillButton->text; };
+    ASSERT_FALSE(clickIndex(0));
+    ASSERT_FALSE(clickIndex(1));
+    // Player 3 has no pad: the computer's seat, at Normal.
+    EXPECT_EQ(seatText(), "Computer");
+    EXPECT_EQ(skillText(), "Normal");
+    EXPECT_TRUE(balls->skillButton->enabled);
+    EXPECT_FALSE(clickIndex(balls->skillIndex()));
+    EXPECT_EQ(skillText(), "Hard");
+    EXPECT_EQ(menus.seats[2].skill, Skill::Hard);
+    ASSERT_FALSE(clickIndex(2));
+    // Player 4 becomes a person; the skill beside it is then not clickable.
+    EXPECT_EQ(seatText(), "Computer");
+    EXPECT_FALSE(clickIndex(balls->seatIndex()));
+    EXPECT_EQ(seatText(), "Human");
+    EXPECT_FALSE(balls->skillButton->enabled);
+    EXPECT_EQ(menus.seats[3].kind, SeatKind::Human);
+    // Back to player 3 shows its seat again.
+    EXPECT_FALSE(clickText("Back"));
+    EXPECT_EQ(seatText(), "Computer");
+    EXPECT_EQ(skillText(), "Hard");
+
+    // The choices are kept for the next New Game.
+    chooseNumPlayers(4);
+    ASSERT_EQ(menus.seats.size(), 4u);
+    EXPECT_TRUE(menus.seats[2].computer());
+    EXPECT_EQ(menus.seats[2].skill, Skill::Hard);
+    EXPECT_FALSE(menus.seats[3].computer());
+    EXPECT_FALSE(menus.singlePlayer);
 }
 
 TEST_F(MenuFlowTest, ControlsSheetLabelsIgnoreTheMouse) {
@@ -306,6 +368,8 @@ TEST_F(MenuFlowTest, ArrowsReturnAndEscapeWorkTheScreensWithoutAMouse) {
     menus.moveHighlight(MenuDirection::Down);
     EXPECT_EQ(highlighted(), indexOf("New Game"));
     menus.moveHighlight(MenuDirection::Right);  // nothing to the right: the next one
+    EXPECT_EQ(highlighted(), indexOf("Single Player"));
+    menus.moveHighlight(MenuDirection::Down);
     EXPECT_EQ(highlighted(), indexOf("Controls"));
     // Controls: only Back and More Controls can be lit, never a label.
     ASSERT_TRUE(menus.activateHighlighted());
@@ -336,8 +400,10 @@ TEST_F(MenuFlowTest, ArrowsReturnAndEscapeWorkTheScreensWithoutAMouse) {
     EXPECT_EQ(highlighted(), 3) << "the highlight moves on to the next skin";
     menus.moveHighlight(MenuDirection::Left);
     EXPECT_EQ(highlighted(), 1) << "the taken skin is skipped";
+    // Down: the row below the skins (Back, or the seat's Human/Computer
+    // switch beside it).
     menus.moveHighlight(MenuDirection::Down);
-    EXPECT_EQ(highlighted(), indexOf("Back"));
+    EXPECT_GE(highlighted(), indexOf("Back"));
     menus.moveHighlight(MenuDirection::Up);
     const int above = highlighted();
     EXPECT_GE(above, 3) << "up from Back goes to a skin near the middle";
@@ -513,6 +579,56 @@ TEST_F(LevelScreenTest, BackOffersTheLastPlayerAllEightSkins) {
     EXPECT_TRUE(clickIndex(0));
     EXPECT_NE(as<LevelSelectionMenu>(), nullptr);
     EXPECT_EQ(menus.skins[2].texture, menus.skins[0].texture);
+}
+
+TEST_F(LevelScreenTest, SinglePlayerChoosesSkillAndOpponentsThenOneSkinAndTheComputersTakeFreeOnes) {
+    write("levels/levels.txt", "Arena || levels/arena.txt\n");
+    write("levels/arena.txt", fourSpawnPoints);
+    menus.showRoot();
+    ASSERT_TRUE(clickText("Single Player"));
+    ASSERT_NE(as<SinglePlayerMenu>(), nullptr);
+    EXPECT_EQ(screen().heading.text, "Single Player");
+    const char* labels[] = {"Skill: Normal", "1 Opponent", "2 Opponents", "3 Opponents", "Back"};
+    ASSERT_EQ(screen().buttons.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(static_cast<TextButton&>(*screen().buttons[i]).text, labels[i]);
+    // The skill button cycles and stays on the screen: Normal, Hard, Easy, Normal, Hard.
+    EXPECT_FALSE(clickText("Skill: Normal"));
+    EXPECT_FALSE(clickText("Skill: Hard"));
+    EXPECT_FALSE(clickText("Skill: Easy"));
+    EXPECT_FALSE(clickText("Skill: Normal"));
+    EXPECT_GE(indexOf("Skill: Hard"), 0);
+    ASSERT_TRUE(clickText("2 Opponents"));
+
+    // Only player 1 chooses, with no seat buttons.
+    auto* balls = as<BallSelectionMenu>();
+    ASSERT_NE(balls, nullptr);
+    EXPECT_EQ(screen().heading.text, "Select Skin for Player 1:");
+    EXPECT_EQ(screen().buttons.size(), 9u);
+    EXPECT_EQ(balls->seatButton, nullptr);
+    ASSERT_TRUE(clickIndex(3));
+    ASSERT_NE(as<LevelSelectionMenu>(), nullptr);
+    EXPECT_EQ(menus.numPlayers, 3);
+    ASSERT_EQ(menus.seats.size(), 3u);
+    EXPECT_FALSE(menus.seats[0].computer());
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_TRUE(menus.seats[i].computer());
+        EXPECT_EQ(menus.seats[i].skill, Skill::Hard);
+    }
+    EXPECT_EQ(menus.skins[0].texture, static_cast<int>(textures[4])) << "the fourth skin";
+    EXPECT_EQ(menus.skins[1].texture, static_cast<int>(textures[1])) << "the first free skin";
+    EXPECT_EQ(menus.skins[2].texture, static_cast<int>(textures[2]));
+
+    // Back from the levels is player 1's choice again, and back from there the single-player screen.
+    ASSERT_TRUE(clickText("Back"));
+    EXPECT_EQ(as<BallSelectionMenu>()->currentPlayer, 0);
+    ASSERT_TRUE(clickText("Back"));
+    EXPECT_NE(as<SinglePlayerMenu>(), nullptr);
+    EXPECT_GE(indexOf("Skill: Hard"), 0) << "the skill is kept";
+    ASSERT_TRUE(clickText("1 Opponent"));
+    ASSERT_TRUE(clickIndex(0));
+    EXPECT_TRUE(clickText("Arena"));
+    EXPECT_EQ(menus.current, nullptr);
+    EXPECT_EQ(menus.numPlayers, 2);
 }
 
 }  // namespace

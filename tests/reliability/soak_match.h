@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "ai/computer_player.h"
 #include "effects/missile_particle_effects.h"
 #include "random_match.h"
 
@@ -108,7 +111,9 @@ struct SoakResult {
     std::string fault;       // first broken rule, with where it happened
 };
 
-inline SoakResult soakMatch(const std::string& levelFile, int players, unsigned seed) {
+// With `computers` set, computer players of mixed skill (seeded from `seed`)
+// play every seat instead of the random controls.
+inline SoakResult soakMatch(const std::string& levelFile, int players, unsigned seed, bool computers = false) {
     Arena arena;
     ArenaScope globals(arena);
     FakeClock clock(5000.0);
@@ -117,6 +122,11 @@ inline SoakResult soakMatch(const std::string& levelFile, int players, unsigned 
     r.loaded = startMatch(arena, levelFile, players);
     RandomControls controls(static_cast<size_t>(players));
     std::vector<Input> inputs;
+    std::vector<std::unique_ptr<ComputerPlayer>> cpus;
+    std::vector<PlayerAction> actions;
+    if (computers)
+        for (int i = 0; i < players; ++i)
+            cpus.push_back(std::make_unique<ComputerPlayer>(i, static_cast<Skill>((seed + i) % skillCount), seed));
     std::vector<int> lives(static_cast<size_t>(players), 4);
     double sinceLifeLost = 0.0;
 
@@ -124,7 +134,13 @@ inline SoakResult soakMatch(const std::string& levelFile, int players, unsigned 
         frameTime = randomBetween(minStep, maxStep);
         clock.advance(frameTime);
         currentTime = clock.value();
-        controls.inputs(arena, frameTime, inputs);
+        if (computers) {
+            inputs.clear();
+            actions.clear();
+            for (auto& c : cpus) actions.push_back(c->decide(arena, frameTime));
+        } else {
+            controls.inputs(arena, frameTime, inputs);
+        }
         std::vector<const Powerup*> waiting;
         for (const auto& pu : arena.powerups)
             if (pu->owner == nullptr) waiting.push_back(pu.get());
@@ -134,6 +150,7 @@ inline SoakResult soakMatch(const std::string& levelFile, int players, unsigned 
         const bool runningBefore = !arena.matchOver;
         const int flyingBefore = flyingMissiles(arena);
         for (const Input& in : inputs) apply(arena, in);
+        for (size_t i = 0; i < actions.size(); ++i) arena.applyAction(static_cast<int>(i), actions[i], frameTime);
         r.fired += std::max(0, flyingMissiles(arena) - flyingBefore);
         arena.update();
         for (const auto& pu : arena.powerups)

@@ -1,5 +1,6 @@
 // Soak: matches of 2, 3 and 4 players on every shipped level, driven by
-// random controls at random step lengths (0.001 to 0.1 s). After every step
+// random controls or by computer players, at random step lengths (0.001 to
+// 0.1 s). After every step
 // the world must hold together: finite positions and velocities, lives that
 // only fall, spot flags that agree with the on-level counters, bounded
 // powerups, effects and trails; and every match must reach a winner.
@@ -41,12 +42,12 @@ struct RoundTotals {
 
 // Plays every level with 2, 3 and 4 players, seeds from `seed` upward;
 // failures are recorded as it goes.
-void soakRound(const std::vector<LevelListEntry>& levels, unsigned seed, RoundTotals& t) {
+void soakRound(const std::vector<LevelListEntry>& levels, unsigned seed, RoundTotals& t, bool computers = false) {
     for (const LevelListEntry& level : levels) {
         for (int players = 2; players <= 4; ++players) {
-            const SoakResult r = soakMatch(level.file, players, seed++);
-            const std::string where = level.file + " with " + std::to_string(players) + " players, seed " +
-                                      std::to_string(seed - 1);
+            const SoakResult r = soakMatch(level.file, players, seed++, computers);
+            const std::string where = level.file + " with " + std::to_string(players) +
+                                      (computers ? " computer" : "") + " players, seed " + std::to_string(seed - 1);
             EXPECT_TRUE(r.loaded) << where << ": the level did not load";
             EXPECT_EQ(r.fault, "") << where;
             if (r.fault.empty()) {
@@ -83,6 +84,17 @@ TEST(Soak, RandomMatchesOnEveryShippedLevelHoldTogetherAndEndWithAWinner) {
     EXPECT_GT(t.fired, 0);
 }
 
+// Computer players play far more like people than random pushes do: they
+// chase, collide at the edges, take and fire powerups.
+TEST(Soak, AllComputerMatchesOnEveryShippedLevelHoldTogetherAndEndWithAWinner) {
+    const std::vector<LevelListEntry> levels = shippedLevels();
+    RoundTotals t;
+    for (unsigned round = 0; round < 8; ++round) soakRound(levels, 5u + 100u * round, t, true);
+    std::cout << t << "\n";
+    EXPECT_GT(t.pickups, 0);
+    EXPECT_GT(t.fired, 0);
+}
+
 TEST(Soak, LongRunForTheBudgetInRondavexSoakSeconds) {
     const char* budget = std::getenv("RONDAVEX_SOAK_SECONDS");
     if (!budget || std::atof(budget) <= 0.0) GTEST_SKIP() << "set RONDAVEX_SOAK_SECONDS for the long run";
@@ -95,6 +107,7 @@ TEST(Soak, LongRunForTheBudgetInRondavexSoakSeconds) {
     unsigned seed = 1000;
     while (elapsed() < std::atof(budget) && !HasFailure()) {
         soakRound(levels, seed, t);
+        soakRound(levels, seed, t, true);
         seed += 100;
     }
     std::cout << "long soak: " << t << " (" << t.simulated / 3600.0 << " h) in " << elapsed() << " s of wall time\n";

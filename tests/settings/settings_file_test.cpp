@@ -128,7 +128,7 @@ const DamagedCase damagedCases[] = {
      [](Settings&) {}},
     {"bad_seat_skill", "seat.3 = computer\nseat.3.skill = expert\n",
      warningAt(2, "seat.3.skill: \"expert\" is not easy, normal or hard, so it stays normal"),
-     [](Settings& e) { e.seats[2].kind = SeatKind::Computer; }},
+     [](Settings& e) { e.seats[2] = {SeatKindSetting::Computer, SeatSkill::Normal, true}; }},
     {"skin_with_a_path", "skin.1 = ../../etc/passwd\nskin.2 = earth.png\n",
      warningAt(1, "skin.1: \"../../etc/passwd\" is not a file name, so it stays \"\""),
      [](Settings& e) { e.skins[1] = "earth.png"; }},
@@ -209,8 +209,8 @@ Settings everythingChanged() {
     s.players = 3;
     s.skins = {"orange.jpg", "earth.png", "ball.bmp", ""};
     s.level = "levels/my level (new).txt";
-    s.seats[1] = {SeatKind::Computer, SeatSkill::Hard};
-    s.seats[3] = {SeatKind::Computer, SeatSkill::Easy};
+    s.seats[1] = {SeatKindSetting::Computer, SeatSkill::Hard, true};
+    s.seats[3] = {SeatKindSetting::Computer, SeatSkill::Easy, true};
     s.unknownKeys = {{"future_option", "on"}, {"seat.9", "computer"}};
     return s;
 }

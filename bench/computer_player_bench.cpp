@@ -1,0 +1,123 @@
+// Cost of one computer player's decision per step (mean, and the 99th
+// percentile of single steps as p99_us), while four computer players play a match, on the shipped levels and on generated floors of
+// 100, 1,000 and 10,000 tiles (the cost grows with the surfaces, no faster
+// than linearly). Only ComputerPlayer::decide of player 1 is timed; the
+// other decisions and Arena::update run between the timed calls.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/computer_player.h"
+#include "gfx/clock.h"
+#include "arena/arena.h"
+#include "arena/physics_world.h"
+#include "players/player.h"
+#include "bodies/parallelogram.h"
+#include "bodies/sphere.h"
+#include "levels/level_data.h"
+#include "levels/level_list.h"
+
+namespace {
+
+constexpr double step = 1.0 / 60.0;
+
+// A square grid of `count` 4 x 4 tiles at y = 0 centred on the origin.
+LevelData gridLevel(int count) {
+    LevelData level;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const double tile = 4.0;
+    const double start = -0.5 * side * tile;
+    for (int i = 0; i < count; ++i) {
+        const double x = start + (i % side) * tile;
+        const double z = start + (i / side) * tile;
+        level.surfaces.push_back(
+            std::make_unique<Parallelogram>(Vec3(x, 0.0, z), Vec3(0.0, 0.0, tile), Vec3(tile, 0.0, 0.0)));
+    }
+    level.spawnPoints = {Vec3(-5.0, 2.0, -5.0), Vec3(5.0, 2.0, -5.0), Vec3(-5.0, 2.0, 5.0), Vec3(5.0, 2.0, 5.0)};
+    return level;
+}
+
+void runDecisions(benchmark::State& state, const LevelData& level) {
+    Arena arena;
+    theArena = &arena;
+    frameTime = step;
+    for (int i = 0; i < 4; ++i) arena.addPlayer(i);
+    arena.loadLevel(level);
+    std::vector<std::unique_ptr<ComputerPlayer>> cpus;
+    for (int i = 0; i < 4; ++i) cpus.push_back(std::make_unique<ComputerPlayer>(i, static_cast<Skill>(i % 3), 17));
+    std::vector<PlayerAction> actions(4);
+    for (int i = 0; i < 30; ++i) arena.update();  // settle onto the level
+
+    // Most steps only check the heading; every reaction time the player
+    // plans anew, and the dearest steps are those.
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        actions[0] = cpus[0]->decide(arena, step);
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+        for (int i = 1; i < 4; ++i) actions[static_cast<size_t>(i)] = cpus[static_cast<size_t>(i)]->decide(arena, step);
+        for (int i = 0; i < 4; ++i) arena.applyAction(i, actions[static_cast<size_t>(i)], step);
+        // Keep all four in play for as long as the benchmark runs.
+        for (auto& p : arena.players) p->lives = 4;
+        arena.update();
+        arena.matchOver = false;
+        benchmark::DoNotOptimize(actions[0]);
+    }
+    state.counters["surfaces"] = static_cast<double>(arena.world->surfaces.size());
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
+    }
+    theArena = nullptr;
+}
+
+void gridBenchmark(benchmark::State& state) {
+    const LevelData level = gridLevel(static_cast<int>(state.range(0)));
+    runDecisions(state, level);
+}
+BENCHMARK(gridBenchmark)
+    ->Name("ComputerDecision/generated")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+std::vector<std::unique_ptr<LevelData>> shippedLevels;
+
+void registerShippedLevels() {
+    std::vector<LevelListEntry> entries;
+    if (!loadLevelList("levels/levels.txt", entries)) {
+        std::fprintf(stderr, "bench_ai: levels/levels.txt not readable; only generated levels run\n");
+    }
+    for (const LevelListEntry& entry : entries) {
+        auto level = std::make_unique<LevelData>();
+        if (!level->load(entry.file) || level->spawnPoints.size() < 4) continue;
+        const LevelData* data = level.get();
+        shippedLevels.push_back(std::move(level));
+        benchmark::RegisterBenchmark(("ComputerDecision/shipped/" + entry.name).c_str(),
+                                     [data](benchmark::State& state) { runDecisions(state, *data); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerShippedLevels();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

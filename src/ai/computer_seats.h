@@ -1,0 +1,29 @@
+#pragma once
+// The computer players of a match, one per computer seat: each step every
+// one of them decides and its action is applied to the arena exactly as a
+// person's would be.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ai/computer_player.h"
+#include "ai/seat.h"
+
+class Arena;
+
+class ComputerSeats {
+public:
+    // A computer player for every computer seat; `seed` fixes all their choices.
+    void setup(const std::vector<Seat>& seats, uint64_t seed);
+    void clear() { players_.clear(); }
+    bool isComputer(int player) const;
+    bool any() const;
+    // Decides and applies every computer player's action for a step of
+    // `stepLength` seconds (Arena::applyAction).
+    void apply(Arena& arena, double stepLength);
+
+private:
+    std::vector<std::unique_ptr<ComputerPlayer>> players_;  // null for a human seat
+    std::vector<PlayerAction> actions_;                     // this step's, reused
+};
