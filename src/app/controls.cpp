@@ -84,6 +84,9 @@ void Game::handleKeyDown(int32_t key) {
         case SDLK_p:
             if (!over) togglePause();
             break;
+        case SDLK_r:
+            if (over) requestRematch();
+            break;
         default: break;
     }
 }

@@ -115,7 +115,7 @@ struct Contrast {
 // luminance is taken at its 90th percentile (the bright end: what the eye
 // fights), the glyphs' at their median.
 Contrast measure(const std::vector<unsigned char>& hud, const std::vector<unsigned char>& world, int x0, int y0,
-                 int x1, int y1, const unsigned char colour[3]) {
+                 int x1, int y1, const unsigned char colour[3], int ringDistance) {
     auto near = [&](const unsigned char* p) {
         int d = 0;
         for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(p[k] - colour[k]));
@@ -130,13 +130,12 @@ Contrast measure(const std::vector<unsigned char>& hud, const std::vector<unsign
                 core.push_back(luminance(p));
                 continue;
             }
-            // Chebyshev distance 2 from the glyph: past its own anti-aliased
-            // edge (distance 1), where an outline or the world shows.
+            // Chebyshev distance from the nearest glyph pixel.
             int nearest = 9;
             for (int dy = -2; dy <= 2; ++dy)
                 for (int dx = -2; dx <= 2; ++dx)
                     if (near(&hud[((y + dy) * W + x + dx) * 4])) nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
-            if (nearest != 2) continue;
+            if (nearest != ringDistance) continue;
             ringHud.push_back(luminance(p));
             ringWorld.push_back(luminance(&world[(y * W + x) * 4]));
         }
@@ -176,8 +175,8 @@ void measurePanels(Game& game, const std::vector<int>& columns, const std::vecto
     game.hud.show(&theArena->players);
     for (size_t i = 0; i < columns.size(); ++i) {
         const int x = columns[i], y = baseY[i];
-        const Contrast label = measure(withHud, world, x - 4, y + 78, x + 90, y + 116, textColour);
-        const Contrast disc = measure(withHud, world, x - 4, y + 50, x + 150, y + 78, discColour);
+        const Contrast label = measure(withHud, world, x - 4, y + 78, x + 90, y + 116, textColour, 2);
+        const Contrast disc = measure(withHud, world, x - 4, y + 50, x + 150, y + 78, discColour, 1);
         worst.take(label, disc);
     }
 }
@@ -199,7 +198,7 @@ int main(int argc, char** argv) {
     std::vector<LevelListEntry> levels;
     loadLevelList("levels/levels.txt", levels);
 
-    std::printf("\nHUD contrast (WCAG ratio; glyph median against the 90th percentile of the pixels 2 px round it)\n");
+    std::printf("\nHUD contrast (WCAG ratio; glyph median against the 90th percentile of the pixels round it: 2 px round text, 1 px round discs)\n");
     std::vector<std::string> table;
     for (const LevelListEntry& entry : levels) {
         const std::string name = slug(entry.name);
@@ -284,6 +283,9 @@ int main(int argc, char** argv) {
         currentTime = wallClock();
         play(game, 0.1);
         shoot(game, out + "/results_unlocked.png");
+        game.requestRematch();
+        play(game, 0.5);
+        shoot(game, out + "/rematch.png");
     }
 
     for (const std::string& l : table) std::printf("%s\n", l.c_str());
