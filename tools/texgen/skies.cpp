@@ -33,8 +33,8 @@ Rgb starColour(Rng& rng) {
 // it may be large enough, or bright enough, to be recognised from one tile
 // to the next: no nebula, no bright stars, no clusters. Stars sit one per
 // cell of a jittered 40 x 40 grid (even, never clumped) with brightness
-// spread narrowly; under them only a faint grain of noise 32 and 64 cells
-// across the tile, far below its size. Stars are a few pixels wide, as the
+// spread narrowly; under them only a faint grain of noise 32 cells across
+// the tile, far below its size. Stars are a few pixels wide, as the
 // sky is drawn with linear filtering and no mipmaps.
 bool writeSpace(const std::string& runDir) {
     const int n = 512;
@@ -44,7 +44,7 @@ bool writeSpace(const std::string& runDir) {
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
-            float grain = noise.fbm2(u, v, 32, 2) * 0.6f + noise.fbm2(u + 0.37f, v, 64, 1) * 0.4f;
+            float grain = noise.fbm2(u, v, 32, 2);
             float tint = noise.fbm2(u, v + 0.5f, 32, 1) * 0.5f + 0.5f;
             Rgb haze = mix(hex(0x0A0614), hex(0x04101A), tint) * (0.5f + 0.5f * grain);
             img.set(x, y, hex(0x020308) + haze);
