@@ -136,14 +136,19 @@ void Game::drawMatchFrame() {
             // renderer fills one view while the next is set up.
             glFlush();
         }
+        // Frame-wide HUD: the lines between the views.
+        glViewport(0, 0, screenWidth, screenHeight);
+        hud.drawSplitSeparators(n);
     } else {
         viewIndex = -1;
         setVirtualViewport(PixelRect{0, 0, screenWidth, screenHeight});
         perspective(aspectFactor * 4.0 / 3.0, verticalFov + fovOffset);
         lookAt(eye, target);
         theArena->draw(-1, false);
+        hud.resultsUnlocked = theArena->matchOver && leavingUnlocked();
         hud.drawFullWindow();
     }
+    if (paused && !theArena->matchOver) hud.drawPaused();
     glFlush();
     swapWindowBuffers();
 }

@@ -88,6 +88,9 @@ void Game::handleKeyDown(int32_t scancode, int32_t key) {
         case SDLK_p:
             if (!over) togglePause();
             break;
+        case SDLK_r:
+            if (over) requestRematch();
+            break;
         default: break;
     }
 }

@@ -214,6 +214,7 @@ void Game::processEvents(bool inMatch) {
             if (!paused) {
                 applyControls();
                 theArena->update();
+                outOrder.observe(theArena->players);
             }
             if (splitScreen) {
                 updatePlayerCameras();
@@ -368,6 +369,7 @@ void Game::handleMenuCommand(MenuCommand command) {
 }
 
 void Game::startMatch(MenuState& choices) {
+    outOrder.clear();
     theArena->clearPlayers();
     for (int i = 0; i < choices.numPlayers; ++i) theArena->addPlayer(i);
     hud.setup(choices.numPlayers);
@@ -394,12 +396,27 @@ void Game::onMatchOver() {
     if (w != -1 && w >= 0 && w < static_cast<int>(theArena->players.size())) {
         theArena->players[w]->ball->setPosition(Vec3());
         hud.prepareWinnerText(w);
+        hud.prepareResults(matchStandings(theArena->players, outOrder, w));
     }
     eye = endOfMatchCamera;
 }
 
+bool Game::leavingUnlocked() const { return currentTime - matchEndTime > returnDelay; }
+
+void Game::requestRematch() {
+    if (!theArena->matchOver || !leavingUnlocked()) return;
+    // What the way back through the menus does, less the menus: the choices
+    // made there (players, skins, seats, level) are still in `menus`.
+    resetMatchState();
+    loadMenuBackground();
+    startMatch(menus);
+    eye = sharedCameraStart;
+    updateCameraAxes();
+    theArena->playMatchMusic();
+}
+
 void Game::requestReturnToMenu() {
-    if (currentTime - matchEndTime > returnDelay) {
+    if (leavingUnlocked()) {
         splitScreen = false;
         returnToMenu = true;
     }

@@ -17,6 +17,7 @@
 #include "menus/menu_state.h"
 #include "presentation/hud.h"
 #include "settings/settings.h"
+#include "presentation/standings.h"
 
 class Arena;
 class SettingsStore;
@@ -52,6 +53,11 @@ public:
     void startComputerPlayers(const MenuState& choices);
     void onMatchOver();
     void requestReturnToMenu();
+    // The 5 seconds after a match end have run: controls may now leave it.
+    bool leavingUnlocked() const;
+    // Once leaving is unlocked, the same match again: the same players,
+    // skins, seats and level, straight from the results without the menus.
+    void requestRematch();
 
     // ---- window, GL state, joysticks --------------------------------------
     void initVideo();
@@ -157,6 +163,7 @@ public:
     Sound sound;
     MenuState menus;
     Hud hud;
+    OutOrder outOrder;  // players of the current match in the order they went out
     double matchEndTime = 0.0;
     Vec3 camForward, camRight;
     std::vector<Vec3> fireDirections;

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "gfx/clock.h"
 #include "gfx/shader.h"
 #include "gfx/view.h"
 #include "players/player.h"
 #include "bodies/sphere.h"
 #include "math/constants.h"
+#include "presentation/hud_outline.h"
 
 namespace {
 
@@ -20,15 +22,12 @@ constexpr float radarRadius = 60.0f;       // pixels
 constexpr double radarRange = 120.0;       // world units shown on the radius
 constexpr float radarScale = 0.008333334f;  // 1 / radarRange in single precision
 
-// A filled disc as one 50-sided polygon; the angle steps in single precision.
-void drawDisc(double cx, double cy, double r) {
-    constexpr float step = 0.12566371f;  // 2 pi / 50
-    const double fullTurn = twoPi;
-    glBegin(GL_POLYGON);
-    for (float theta = 0.0f; theta < fullTurn; theta += step)
-        glVertex2d(cx + r * std::cos(theta), cy + r * std::sin(theta));
-    glEnd();
-}
+void drawDisc(double cx, double cy, double r) { drawFilledDisc(cx, cy, r); }
+
+// The skin ball beside a label: its radius and its gap from the text, pixels.
+constexpr double skinBallRadius = 11.0;
+constexpr double skinBallGap = 8.0;
+constexpr double skinBallTurnRate = 0.8;  // turns a second
 
 // Angle (degrees) that turns the camera heading h onto (0, 0, -1) about the up axis.
 float headingTurn(const Vec3& h) {
@@ -82,15 +81,22 @@ void Hud::prepareWinnerText(int index) {
     textFont.setSize(20);
 }
 
-void Hud::deleteWinnerText() { deleteTextTexture(winnerText); }
+void Hud::deleteWinnerText() {
+    deleteTextTexture(winnerText);
+    for (TextTexture& line : resultLines) deleteTextTexture(line);
+    resultLines.clear();
+    resultsUnlocked = false;
+}
 
 void Hud::drawFullWindow() {
     if (winnerText.exists()) {
         const int x = (screenWidth - winnerText.width) / 2;
         const int y = 718 - winnerText.texHeight;
-        drawText(static_cast<int16_t>(x), static_cast<int16_t>(y), winnerText, textFont);
+        drawOutlinedText(static_cast<int16_t>(x), static_cast<int16_t>(y), winnerText, textFont);
+        drawResults();
         return;
     }
+    drawBallMarkers();
     const int columns = std::min(static_cast<int>(panelX.size()), playerCount());
     for (int i = 0; i < columns; ++i) drawPlayerPanel(i, panelX[static_cast<size_t>(i)]);
 }
@@ -102,9 +108,16 @@ void Hud::drawSplitView(int player) {
 
 void Hud::drawPlayerPanel(int player, int16_t x) {
     const int16_t h = drawLabel(player, x, labelBaseline);
+    // The skin beside the label, level with the middle of its letters (the
+    // text fills the top `height` rows of its texture), and after it the
+    // computer player's chip.
+    const TextTexture& label = labelCache["Player " + std::to_string(player + 1)];
+    const double ballCentreX = x + label.width + skinBallGap + skinBallRadius;
+    beginOverlay();
+    drawSkinBall(player, ballCentreX, labelBaseline + label.texHeight - label.height / 2.0, skinBallRadius);
+    endOverlay();
     if (isComputer(player)) {
-        const TextTexture label = cachedText("Player " + std::to_string(player + 1), labelCache, textFont);
-        drawComputerMarker(static_cast<int16_t>(x + label.width + computerMarkerGap),
+        drawComputerMarker(static_cast<int16_t>(ballCentreX + skinBallRadius + computerMarkerGap),
                            static_cast<int16_t>(labelBaseline + h / 2));
     }
     drawLives(x, player, static_cast<int16_t>(93 - h));
@@ -113,7 +126,7 @@ void Hud::drawPlayerPanel(int player, int16_t x) {
 
 int16_t Hud::drawLabel(int player, int16_t x, int16_t y) {
     TextTexture label = cachedText("Player " + std::to_string(player + 1), labelCache, textFont);
-    drawText(x, y, label, textFont);
+    drawOutlinedText(x, y, label, textFont);
     return static_cast<int16_t>(label.height);
 }
 
@@ -153,9 +166,8 @@ int32_t Hud::drawLives(int16_t x, int player, int16_t y) {
     const Player* p = playerAt(player);
     beginOverlay();
     setUniformInt(uniforms::shouldTexture, 0);
-    glColor3f(0.5f, 0.5f, 1.0f);
     const int lives = p == nullptr ? 0 : p->lives;
-    for (int k = 0; k < lives; ++k) drawDisc(x + 10 + 35 * k, y, 10.0);
+    for (int k = 0; k < lives; ++k) drawOutlinedDisc(x + 10 + 35 * k, y, 10.0, 0.5f, 0.5f, 1.0f);
     setUniformInt(uniforms::shouldTexture, 1);
     endOverlay();
     return 20;
@@ -169,12 +181,9 @@ int32_t Hud::drawMissiles(int player, int16_t x, int16_t y) {
         const int left = x + 25 * k;
         beginOverlay();
         setUniformInt(uniforms::shouldTexture, 0);
-        glColor3f(0.5f, 1.0f, 0.5f);
-        glBegin(GL_TRIANGLES);
-        glVertex2i(left, y);
-        glVertex2i(left, y - 10);
-        glVertex2i(left + 20, y - 5);
-        glEnd();
+        const double xs[3] = {static_cast<double>(left), static_cast<double>(left), left + 20.0};
+        const double ys[3] = {static_cast<double>(y), y - 10.0, y - 5.0};
+        drawOutlinedTriangle(xs, ys, 0.5f, 1.0f, 0.5f);
         setUniformInt(uniforms::shouldTexture, 1);
         endOverlay();
     }
@@ -201,8 +210,8 @@ void Hud::drawRadar(int player) {
 
     beginOverlay();
     setUniformInt(uniforms::shouldTexture, 0);
-    glColor4f(0.5f, 0.5f, 1.0f, 0.4f);
-    drawDisc(cx, cy, radarRadius);
+    // A dark rim holds the see-through disc against a bright sky.
+    drawOutlinedDisc(cx, cy, radarRadius, 0.5f, 0.5f, 1.0f, 0.4f);
 
     const Vec3 heading = viewDirection();
     const Vec3 here = self->ball->position;
@@ -211,11 +220,54 @@ void Hud::drawRadar(int player) {
         if (j == player) continue;
         double dx = 0.0;
         double dy = 0.0;
-        if (radarMark(subRaw(playerAt(j)->ball->position, here), heading, dx, dy)) drawDisc(cx + dx, cy + dy, 5.0);
+        if (radarMark(subRaw(playerAt(j)->ball->position, here), heading, dx, dy))
+            drawOutlinedDisc(cx + dx, cy + dy, 5.0, 0.2f, 1.0f, 0.2f, 0.6f);
     }
 
     glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
     drawDisc(cx, cy, 5.0);
     endOverlay();
     setUniformInt(uniforms::shouldTexture, 1);
+}
+
+void Hud::drawSkinBall(int player, double cx, double cy, double r) {
+    const Player* p = playerAt(player);
+    if (p == nullptr || p->ball->skin.texture < 0) return;
+    setUniformInt(uniforms::shouldTexture, 0);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    drawDisc(cx, cy, r + hudOutlineWidth);
+
+    // An orthographic view of a textured sphere: each point of the disc
+    // takes the texture at the longitude and latitude it shows, the
+    // longitude turning with the clock, and is shaded by how much it faces
+    // the viewer (light from the upper left).
+    const double spin = std::fmod(currentTime * skinBallTurnRate, 1.0);
+    setUniformInt(uniforms::shouldTexture, 1);
+    setUniformInt(uniforms::shouldModulate, 1);
+    setUniformInt(uniforms::lighting, 0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(p->ball->skin.texture));
+    constexpr int rings = 12;
+    constexpr int slices = 24;
+    auto vertex = [&](int ring, int slice) {
+        // ring 0 at the top (latitude +90), slice 0 at the left edge.
+        const double lat = pi / 2.0 - pi * ring / rings;
+        const double lon = -pi / 2.0 + pi * slice / slices;
+        const double x = std::cos(lat) * std::sin(lon), y = std::sin(lat), z = std::cos(lat) * std::cos(lon);
+        const double shade = 0.35 + 0.65 * std::max(0.0, (-0.4 * x + 0.5 * y + 0.77 * z));
+        glColor3d(shade, shade, shade);
+        glTexCoord2d(lon / twoPi + spin, 1.0 - ring / static_cast<double>(rings));
+        glVertex2d(cx + r * x, cy + r * y);
+    };
+    glBegin(GL_QUADS);
+    for (int ring = 0; ring < rings; ++ring)
+        for (int slice = 0; slice < slices; ++slice) {
+            vertex(ring, slice);
+            vertex(ring + 1, slice);
+            vertex(ring + 1, slice + 1);
+            vertex(ring, slice + 1);
+        }
+    glEnd();
+    setUniformInt(uniforms::shouldModulate, 0);
+    glColor3f(1.0f, 1.0f, 1.0f);
 }

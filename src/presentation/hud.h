@@ -9,6 +9,7 @@
 
 #include "math/vec3.h"
 #include "presentation/font_manager.h"
+#include "presentation/standings.h"
 #include "gfx/screen.h"
 
 struct Player;
@@ -38,8 +39,10 @@ public:
     // Frees the winner text's texture, if any (back to the menus).
     void deleteWinnerText();
 
-    // The HUD of the shared view: the winner text alone once it exists,
-    // otherwise every player's panel in its column.
+    // The HUD of the shared view: once the match is over the winner text
+    // with the standings (and, once leaving is unlocked, how to go on);
+    // otherwise a number marker over every ball in play and every player's
+    // panel in its column.
     void drawFullWindow();
     // The HUD drawn in player i's split-screen view: its panel at column 20
     // and its radar.
@@ -56,6 +59,32 @@ public:
     int32_t drawMissiles(int player, int16_t x, int16_t y);
     // The computer player's chip, centred at (cx, cy) in overlay pixels.
     void drawComputerMarker(int16_t cx, int16_t cy);
+    // The player's skin as a small ball turning about its vertical axis,
+    // centred at (cx, cy), radius r pixels (nothing for a ball without an
+    // image). Needs the overlay on.
+    void drawSkinBall(int player, double cx, double cy, double r);
+
+    // ---- whole-frame screens (hud_screens.cpp) ---------------------------
+    // Every ball in play of the shared view gets its player's number above
+    // it, drawn over the world: projected with the matrices the world was
+    // drawn with, onto the HUD's virtual screen.
+    void drawBallMarkers();
+    // "Paused" over the frame with the keys that resume or leave.
+    void drawPaused();
+    // Thin dark lines between the views of an n-player split screen.
+    void drawSplitSeparators(int players);
+    // Renders the results lines of a finished match (the winner first);
+    // deleteWinnerText frees them with the winner text.
+    void prepareResults(const std::vector<Standing>& standings);
+    // The standings under the winner text, and once resultsUnlocked the
+    // keys that go on: "Press fire or Escape to continue" and the rematch.
+    void drawResults();
+    // Where a world point lands on the virtual screen through the given
+    // model-view and projection matrices (column-major, as GL keeps them):
+    // false when it lies behind the eye.
+    static bool projectToScreen(const double modelView[16], const double projection[16], const Vec3& p, double& x,
+                                double& y);
+
     // Radar of player i: heading up, 120 world units on a 60-pixel radius,
     // centred 80 pixels in from the right and bottom of the player's view.
     void drawRadar(int player);
@@ -74,6 +103,11 @@ public:
     TextCache labelCache;
     std::vector<bool> computerPlayers;  // by player index
     TextTexture winnerText;
+    std::vector<TextTexture> resultLines;  // standings, one text per player
+    TextTexture pausedTitle;               // "Paused" at size 40, rendered on first use
+    // Set by the game while the match is over: the 5 seconds have run in
+    // which controls cannot leave it, so the results say how to go on.
+    bool resultsUnlocked = false;
 
 private:
     int playerCount() const;

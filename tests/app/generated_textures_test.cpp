@@ -66,6 +66,12 @@ const ImageCase kImages[] = {
     {"resources/sky_dusk_3.jpg", 3, Shape::Square},
     {"resources/sky_dusk_4.jpg", 3, Shape::Square},
     {"resources/sky_dusk_5.jpg", 3, Shape::Square},
+    {"resources/sky_day_0.jpg", 3, Shape::Square},
+    {"resources/sky_day_1.jpg", 3, Shape::Square},
+    {"resources/sky_day_2.jpg", 3, Shape::Square},
+    {"resources/sky_day_3.jpg", 3, Shape::Square},
+    {"resources/sky_day_4.jpg", 3, Shape::Square},
+    {"resources/sky_day_5.jpg", 3, Shape::Square},
     {"resources/sky_clouds.jpg", 3, Shape::Any},
     {"resources/sky_aurora.jpg", 3, Shape::Any},
     {"icons/hicolor/16x16/apps/rondavex.png", 4, Shape::Square},
@@ -183,12 +189,15 @@ TEST(GeneratedBallSkins, MeetThemselvesAcrossTheDateLine) {
     }
 }
 
-// The dusk sky is one picture spread over the six faces of the sky box. Each
+// The dusk and day skies are each one picture spread over the six faces of the sky box. Each
 // face is a quad whose corners get texture coordinates (0,0), (1,0), (1,1),
 // (0,1) in the order of the sky box's corner table; the game flips rows on
 // upload, so file row 0 is t = 1. Across every cube edge, the border pixels
 // of the two faces must continue each other.
-TEST(GeneratedDuskSky, FacesMeetAlongEveryCubeEdge) {
+class GeneratedSkyCube : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GeneratedSkyCube, FacesMeetAlongEveryCubeEdge) {
+    const std::string prefix = GetParam();
     struct P3 {
         double x, y, z;
     };
@@ -200,8 +209,8 @@ TEST(GeneratedDuskSky, FacesMeetAlongEveryCubeEdge) {
     const int corners[6][3] = {{4, 7, 0}, {3, 7, 2}, {6, 5, 2}, {5, 4, 1}, {4, 5, 7}, {3, 2, 0}};
     std::vector<SurfacePtr> faces;
     for (int k = 0; k < 6; ++k) {
-        faces.push_back(load("resources/sky_dusk_" + std::to_string(k) + ".jpg"));
-        ASSERT_TRUE(faces.back()) << "sky_dusk_" << k;
+        faces.push_back(load("resources/" + prefix + std::to_string(k) + ".jpg"));
+        ASSERT_TRUE(faces.back()) << prefix << k;
     }
     const int n = faces[0]->w;
     auto luma = [](SDL_Color p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
@@ -243,12 +252,14 @@ TEST(GeneratedDuskSky, FacesMeetAlongEveryCubeEdge) {
             }
             seam /= samples;
             interior /= samples;
-            EXPECT_LT(seam, interior * 2 + 0.75) << "mean luma step from face " << k << " (edge " << edge
+            EXPECT_LT(seam, interior * 2 + 0.75) << prefix << ": mean luma step from face " << k << " (edge " << edge
                                                  << ") to face " << other << ": " << seam << ", inside the face "
                                                  << interior;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DuskAndDay, GeneratedSkyCube, ::testing::Values("sky_dusk_", "sky_day_"));
 
 // A 24-bit BMP decodes with its bytes in blue-green-red order, and the game
 // uploads the bytes as they come. The BMP images use only colours whose red

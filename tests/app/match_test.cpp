@@ -12,6 +12,7 @@
 
 #include "gfx/window.h"
 #include "app_game_fixture.h"
+#include "arena/physics_world.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
 #include "menus/ball_selection_menu.h"
@@ -199,6 +200,85 @@ TEST_F(MatchTest, ScreenshotOfFourPlayersInSplitScreen) {
     for (int q = 0; q < 4; ++q) {
         EXPECT_GT(distinctLevels((q % 2) * 512, (q / 2) * 384, 512, 384), 20) << "quarter " << q;
     }
+}
+
+// "Paused" shows over the frame from p until p again; the match stands still meanwhile.
+TEST_F(MatchTest, PauseShowsOverTheFrameUntilPressedAgain) {
+    startFromMenus(2);
+    for (int i = 0; i < 4; ++i) ASSERT_FALSE(matchStep());
+    auto cyanInTheMiddle = [this] {
+        int n = 0;
+        for (int y = 330; y < 460; ++y)
+            for (int x = 256; x < 768; ++x) {
+                const uint8_t* p = &lastShot[(static_cast<size_t>(767 - y) * 1024 + x) * 4];
+                n += std::abs(p[0] - 150) <= 24 && p[1] >= 231 && p[2] >= 231;
+            }
+        return n;
+    };
+    screenshot("app_running.png");
+    const int running = cyanInTheMiddle();
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.paused);
+    const Vec3 at = theArena->players[0]->ball->position;
+    ASSERT_FALSE(matchStep());
+    screenshot("app_paused.png");
+    EXPECT_GT(cyanInTheMiddle(), running + 600) << "\"Paused\" and its keys over the frame";
+    EXPECT_EQ(theArena->players[0]->ball->position, at) << "the world stands still";
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    ASSERT_FALSE(matchStep());
+    EXPECT_FALSE(game.paused);
+    screenshot("app_resumed.png");
+    EXPECT_LT(cyanInTheMiddle(), running + 100);
+}
+
+// Players 2 and 3 go out; the results list all three. R does nothing within
+// the 5 seconds; after them it starts the same match again at once: the
+// same players with the same skins on the same level and spawn points, all
+// lives back, no menus on the way.
+TEST_F(MatchTest, RematchKeyStartsTheSameMatchAgainAfterTheLock) {
+    startFromMenus(3);
+    std::vector<int32_t> skins;
+    std::vector<Vec3> spawns;
+    for (auto& p : theArena->players) {
+        skins.push_back(p->ball->skin.texture);
+        spawns.push_back(p->spawnPoint);
+    }
+    const size_t surfaces = theArena->world->surfaces.size();
+    for (int i : {2, 1}) {
+        theArena->players[static_cast<size_t>(i)]->lives = 1;
+        theArena->players[static_cast<size_t>(i)]->ball->setPosition(Vec3(0.0, -600.0, 0.0));
+        ASSERT_FALSE(matchStep());
+        ASSERT_FALSE(matchStep());
+    }
+    ASSERT_TRUE(theArena->matchOver);
+    EXPECT_EQ(theArena->winner, 0);
+    ASSERT_EQ(game.hud.resultLines.size(), 3u);
+    EXPECT_FALSE(game.hud.resultsUnlocked);
+
+    pushKey(SDL_KEYDOWN, SDLK_r);
+    ASSERT_FALSE(matchStep());
+    EXPECT_TRUE(theArena->matchOver) << "R within 5 s of the end does nothing";
+
+    const double endTime = game.matchEndTime;
+    while (currentTime - endTime <= 5.0) ASSERT_FALSE(matchStep());
+    EXPECT_TRUE(game.hud.resultsUnlocked) << "the results now say how to go on";
+    pushKey(SDL_KEYDOWN, SDLK_r);
+    ASSERT_FALSE(matchStep()) << "a rematch stays in the match phase";
+    EXPECT_FALSE(theArena->matchOver);
+    EXPECT_EQ(game.menus.current, nullptr) << "no menus on the way";
+    EXPECT_FALSE(game.hud.winnerText.exists());
+    EXPECT_TRUE(game.hud.resultLines.empty());
+    ASSERT_EQ(theArena->players.size(), 3u);
+    EXPECT_EQ(theArena->world->surfaces.size(), surfaces) << "the same level";
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(theArena->players[i]->lives, 4) << "player " << i + 1;
+        EXPECT_EQ(theArena->players[i]->ball->skin.texture, skins[i]) << "player " << i + 1;
+        EXPECT_EQ(theArena->players[i]->spawnPoint, spawns[i]) << "player " << i + 1;
+    }
+    // Escape leaves the new match at once, as it leaves any running match.
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_TRUE(matchStep());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "presentation/hud.h"
 #include "presentation_gl.h"
 
+#include <GL/glu.h>
+
 namespace {
 
 // An Arena of n players standing at the given positions, installed as theArena.
@@ -242,6 +244,212 @@ TEST_F(HudDrawTest, WinnerTextReplacesThePanelsUntilDeleted) {
     hud.deleteWinnerText();
     EXPECT_FALSE(hud.winnerText.exists());
     EXPECT_FALSE(glIsTexture(name));
+}
+
+
+// WCAG contrast of two colours (0..255 sRGB).
+double relativeLuminance(const uint8_t* p) {
+    auto lin = [](uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
+}
+
+// Fills the viewport with one colour, as a bright sky would behind the HUD.
+void fillViewport(float r, float g, float b) {
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+bool isHudCyan(const uint8_t* p) { return std::abs(p[0] - 150) <= 24 && p[1] >= 231 && p[2] >= 231; }
+
+// On a white sky the label letters keep their colour, and what lies two
+// pixels off them (past their own soft edge) is the dark outline: the WCAG
+// ratio between them is far above 4.5. The life discs get a dark rim.
+TEST_F(HudDrawTest, LabelsAndDiscsStayReadableOnAWhiteSky) {
+    Hud hud;
+    ArenaOfPlayers world(2, hud);
+    hud.setup(2);
+    fillViewport(1.0f, 1.0f, 1.0f);
+    hud.drawFullWindow();
+    saveScreenshot("hud_on_white.png");
+    Pixels p = readPixels(0, 0, 1024, 768);
+
+    const TextTexture label = cachedText("Player 1", hud.labelCache, hud.textFont);
+    int glyph = 0, ring = 0, brightRing = 0;
+    double glyphLuminance = 0.0;
+    for (int y = 82; y < 80 + label.texHeight; ++y)
+        for (int x = 22; x < 20 + label.width; ++x) {
+            if (isHudCyan(p.at(x, y))) {
+                ++glyph;
+                glyphLuminance = std::max(glyphLuminance, relativeLuminance(p.at(x, y)));
+                continue;
+            }
+            int nearest = 9;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (isHudCyan(p.at(x + dx, y + dy))) nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+            if (nearest != 2) continue;
+            ++ring;
+            // A ring pixel too bright to read the letters against.
+            brightRing += (glyphLuminance + 0.05) / (relativeLuminance(p.at(x, y)) + 0.05) < 4.5;
+        }
+    EXPECT_GT(glyph, 50) << "the letters keep the HUD colour";
+    EXPECT_GT(ring, 50);
+    EXPECT_LT(brightRing, ring / 20) << brightRing << " of " << ring << " pixels round the letters are too bright";
+
+    // A life disc of radius 10 at (30, 93 - label height): its rim at radius 11 is black.
+    const int cy = 93 - label.height;
+    const int rim[4][2] = {{11, 0}, {-11, 0}, {0, 11}, {0, -11}};
+    for (const auto& d : rim)
+        EXPECT_TRUE(isBlack(p.at(30 + d[0], cy + d[1]))) << "rim of life disc at offset " << d[0] << ", " << d[1];
+}
+
+// Each label has its player's skin beside it, right of the text and level
+// with it; a ball without an image shows none.
+TEST_F(HudDrawTest, EachLabelHasItsSkinBesideIt) {
+    Hud hud;
+    ArenaOfPlayers world(2, hud);
+    hud.setup(2);
+    GlTexture red = solidTexture(8, 8, 255, 0, 0);
+    world.player(0).ball->skin.texture = static_cast<int32_t>(red.get());
+    world.player(1).ball->skin.texture = -1;
+    hud.drawFullWindow();
+    Pixels p = readPixels(0, 0, 1024, 768);
+    const TextTexture label = cachedText("Player 1", hud.labelCache, hud.textFont);
+    auto redIn = [&](int left) {
+        int n = 0;
+        for (int y = 80; y < 80 + label.texHeight; ++y)
+            for (int x = left + label.width; x < left + label.width + 40; ++x)
+                n += p.at(x, y)[0] > 60 && p.at(x, y)[1] < 30 && p.at(x, y)[2] < 30;
+        return n;
+    };
+    EXPECT_GT(redIn(20), 150) << "player 1's red skin beside its label";
+    EXPECT_EQ(redIn(512), 0) << "player 2's ball has no image";
+}
+
+TEST(HudProjection, PointsLandOnTheVirtualScreenAndNotFromBehindTheEye) {
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double x = 0.0, y = 0.0;
+    ASSERT_TRUE(Hud::projectToScreen(identity, identity, Vec3::raw(0.0, 0.0, -0.5), x, y));
+    EXPECT_DOUBLE_EQ(x, 512.0);
+    EXPECT_DOUBLE_EQ(y, 384.0);
+    ASSERT_TRUE(Hud::projectToScreen(identity, identity, Vec3::raw(1.0, -1.0, 0.0), x, y));
+    EXPECT_DOUBLE_EQ(x, 1024.0);
+    EXPECT_DOUBLE_EQ(y, 0.0);
+    // A perspective projection (w = -z in eye space): a point behind the eye has no place.
+    const double perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -2, 0};
+    EXPECT_TRUE(Hud::projectToScreen(identity, perspective, Vec3::raw(0.0, 0.0, -10.0), x, y));
+    EXPECT_FALSE(Hud::projectToScreen(identity, perspective, Vec3::raw(0.0, 0.0, 10.0), x, y));
+}
+
+// In the shared view a ball in play gets its number above it, drawn over
+// whatever the world put there; a player who is out gets none, and the
+// split views (which name their player) draw none.
+TEST_F(HudDrawTest, NumberMarkersStandOverBallsInPlayInTheSharedView) {
+    Hud hud;
+    ArenaOfPlayers world(2, hud);
+    hud.setup(2);
+    world.player(0).ball->position = Vec3::raw(-10.0, 0.0, 0.0);
+    world.player(1).ball->position = Vec3::raw(10.0, 0.0, 0.0);
+    world.player(1).lives = 0;
+    auto camera = [] {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(90.0, 4.0 / 3.0, 1.0, 3000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0.0, 50.0, 60.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    };
+    camera();
+    double mv[16], pr[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    auto cyanAbove = [&](const Pixels& p, int i) {
+        const Vec3 c = world.player(i).ball->position;
+        double x = 0.0, y = 0.0;
+        EXPECT_TRUE(Hud::projectToScreen(mv, pr, Vec3::raw(c.x, c.y + 2.0 + 1.2, c.z), x, y));
+        int n = 0;
+        for (int py = static_cast<int>(y); py < static_cast<int>(y) + 40; ++py)
+            for (int px = static_cast<int>(x) - 12; px <= static_cast<int>(x) + 12; ++px) n += isHudCyan(p.at(px, py));
+        return n;
+    };
+    // The world's depth is full: a marker drawn with depth testing would vanish.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    hud.drawFullWindow();
+    Pixels shared = readPixels(0, 0, 1024, 768);
+    EXPECT_GT(cyanAbove(shared, 0), 40) << "player 1's number over its ball";
+    EXPECT_EQ(cyanAbove(shared, 1), 0) << "player 2 is out";
+
+    GlContext::get().resetState();
+    setUniformInt(uniforms::lighting, 0);
+    camera();
+    hud.drawSplitView(0);
+    EXPECT_EQ(cyanAbove(readPixels(0, 0, 1024, 768), 0), 0) << "no markers in a split view";
+}
+
+// Thin dark lines between split views: across the middle for two players,
+// and down the middle too for three or four; the views keep their pixels.
+TEST_F(HudDrawTest, SplitSeparatorsRunBetweenTheViews) {
+    Hud hud;
+    for (int players : {2, 3, 4}) {
+        GlContext::get().resetState();
+        setUniformInt(uniforms::lighting, 0);
+        fillViewport(1.0f, 1.0f, 1.0f);
+        hud.drawSplitSeparators(players);
+        Pixels p = readPixels(0, 0, 1024, 768);
+        EXPECT_LT(p.at(200, 382)[0], 40) << players << " players: across the middle";
+        EXPECT_LT(p.at(200, 385)[0], 40) << players << " players: across the middle";
+        EXPECT_EQ(p.at(200, 390)[0], 255) << players << " players: the view above";
+        EXPECT_EQ(p.at(200, 378)[0], 255) << players << " players: the view below";
+        EXPECT_EQ(p.at(510, 600)[0] < 40, players >= 3) << players << " players: down the middle";
+        EXPECT_EQ(p.at(505, 600)[0], 255) << players << " players";
+    }
+}
+
+int cyanPixels(const Pixels& p, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < 1024; ++x) n += isHudCyan(p.at(x, y));
+    return n;
+}
+
+// Paused: the word and the keys, over the middle of the frame.
+TEST_F(HudDrawTest, PauseShowsTheWordAndTheKeysOverTheFrame) {
+    Hud hud;
+    hud.drawPaused();
+    Pixels p = readPixels(0, 0, 1024, 768);
+    EXPECT_GT(cyanPixels(p, 386, 450), 400) << "\"Paused\" at size 40";
+    EXPECT_GT(cyanPixels(p, 338, 370), 300) << "the keys that resume or leave";
+    EXPECT_EQ(cyanPixels(p, 0, 300) + cyanPixels(p, 460, 768), 0);
+}
+
+// The results: one line per player under the winner text; the way on only
+// once leaving is unlocked; all gone with the winner text.
+TEST_F(HudDrawTest, ResultsListEveryPlayerAndTheWayOnOnceUnlocked) {
+    Hud hud;
+    ArenaOfPlayers world(3, hud);
+    hud.setup(3);
+    hud.prepareWinnerText(1);
+    hud.prepareResults({{1, 2}, {0, 0}, {2, 0}});
+    ASSERT_EQ(hud.resultLines.size(), 3u);
+    hud.drawFullWindow();
+    Pixels locked = readPixels(0, 0, 1024, 768);
+    EXPECT_GT(cyanPixels(locked, 500, 600), 600) << "three standings lines";
+    EXPECT_EQ(cyanPixels(locked, 100, 200), 0) << "no way on before the 5 seconds";
+
+    GlContext::get().resetState();
+    setUniformInt(uniforms::lighting, 0);
+    hud.resultsUnlocked = true;
+    hud.drawFullWindow();
+    Pixels open = readPixels(0, 0, 1024, 768);
+    EXPECT_GT(cyanPixels(open, 100, 200), 400) << "continue and rematch lines";
+
+    hud.deleteWinnerText();
+    EXPECT_TRUE(hud.resultLines.empty());
+    EXPECT_FALSE(hud.resultsUnlocked);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Sky images: the default starfield, the dusk sky cube (one image per
-// face) and two tileable skies for single-image levels.
+// Sky images: the default starfield, the dusk and day sky cubes (one image
+// per face) and two tileable skies for single-image levels.
 
 #include <cmath>
 #include <string>
@@ -29,32 +29,34 @@ Rgb starColour(Rng& rng) {
     return tints[rng.below(4)];
 }
 
-// Starfield over faint nebula. Repeats 10 x 10 on each sky face, so the
-// stars are a few pixels wide (linear filtering, no mipmaps) and sparse.
+// The default starfield. It repeats 10 x 10 on each sky face, so nothing in
+// it may be large enough, or bright enough, to be recognised from one tile
+// to the next: no nebula, no bright stars, no clusters. Stars sit one per
+// cell of a jittered 40 x 40 grid (even, never clumped) with brightness
+// spread narrowly; under them only a faint grain of noise 32 cells across
+// the tile, far below its size. Stars are a few pixels wide, as the
+// sky is drawn with linear filtering and no mipmaps.
 bool writeSpace(const std::string& runDir) {
     const int n = 512;
     Noise noise(0x5BACE);
-    Rng rng(0x5BACF);
+    Rng rng(0x5BAD0);
     Image img(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
-            float wu = noise.fbm2(u, v, 3, 3), wv = noise.fbm2(u + 0.5f, v, 3, 3);
-            float cloud = noise.fbm2(u + 0.15f * wu, v + 0.15f * wv, 2, 5);
-            float dense = smoothstep(-0.1f, 0.6f, cloud);
-            // Thin bright filaments along the zero lines of a second noise.
-            float filament = 1 - std::fabs(noise.fbm2(u + 0.1f * wv, v + 0.1f * wu, 4, 4));
-            filament = filament * filament * filament * filament;
-            float tint = noise.fbm2(u, v, 2, 2) * 0.5f + 0.5f;
-            // Kept faint: the image repeats 10 x 10 per face, and a bright
-            // nebula would show that repetition as a grid of blotches.
-            Rgb neb = mix(hex(0x6A2080), hex(0x1A6A80), tint) * (dense * (0.09f + 0.14f * filament));
-            img.set(x, y, hex(0x020308) + neb);
+            float grain = noise.fbm2(u, v, 32, 2);
+            float tint = noise.fbm2(u, v + 0.5f, 32, 1) * 0.5f + 0.5f;
+            Rgb haze = mix(hex(0x0A0614), hex(0x04101A), tint) * (0.5f + 0.5f * grain);
+            img.set(x, y, hex(0x020308) + haze);
         }
-    for (int i = 0; i < 700; ++i) {
-        float b = std::pow(rng.uniform(), 3.0f);  // most stars are faint
-        addStar(img, rng.range(0, n), rng.range(0, n), 0.55f + 0.6f * b, starColour(rng) * (0.25f + 0.9f * b));
-    }
+    const int cells = 40;
+    const float cell = static_cast<float>(n) / cells;
+    for (int cy = 0; cy < cells; ++cy)
+        for (int cx = 0; cx < cells; ++cx) {
+            float b = rng.uniform();
+            float px = (cx + 0.15f + 0.7f * rng.uniform()) * cell, py = (cy + 0.15f + 0.7f * rng.uniform()) * cell;
+            addStar(img, px, py, 0.55f + 0.2f * b, starColour(rng) * (0.3f + 0.35f * b));
+        }
     return img.saveJpg(runDir + "/resources/space2.jpg");
 }
 
@@ -172,6 +174,67 @@ bool writeDuskCube(const std::string& runDir) {
     return ok;
 }
 
+// ---- the cloud sky cube ------------------------------------------------
+
+// Bright day sky for Cloud Ring, six faces of one scene (like the dusk
+// cube), so it neither repeats nor shows the corners of the box: blue
+// deepening towards the zenith, fair-weather clouds on a layer above, and a
+// sea of cloud below the horizon with glimpses of deep blue between.
+const V3 kDaySun = normalized({-0.5f, 0.55f, -0.65f});
+
+Rgb cloudSky(const Noise& noise, V3 d) {
+    float e = d.y;
+    float up = std::fmax(e, 0.0f);
+    Rgb sky = mix(hex(0xB8D4F0), hex(0x4A86D0), smoothstep(0.0f, 0.35f, up));
+    sky = mix(sky, hex(0x2A5CB0), smoothstep(0.35f, 1.0f, up));
+    if (e > 0.01f) {
+        // Clouds on a plane above the world, thinning towards the horizon haze.
+        float k = 1.0f / (e + 0.12f);
+        float u = d.x * k, w = d.z * k;
+        float c = noise.fbm3(V3{u * 0.9f, 1.7f, w * 0.9f}, 5);
+        float lit = noise.fbm3(V3{u * 0.9f - 0.08f, 1.7f, w * 0.9f - 0.08f}, 5);
+        float cover = smoothstep(0.05f, 0.35f, c) * smoothstep(0.01f, 0.12f, e);
+        Rgb cloud = mix(hex(0xA8B4C8), hex(0xFFFFFF), smoothstep(-0.1f, 0.12f, c - lit + 0.04f));
+        sky = mix(sky, cloud, cover * 0.95f);
+    }
+    if (e < 0.0f) {
+        // A sea of cloud under the world: bright tops, blue haze in the gaps,
+        // fading into the horizon.
+        float down = -e;
+        float k = 1.0f / (down + 0.05f);
+        float u = d.x * k, w = d.z * k;
+        float tops = noise.fbm3(V3{u * 0.6f, 5.1f, w * 0.6f}, 5);
+        float shade = noise.fbm3(V3{u * 0.6f + 0.05f, 5.1f, w * 0.6f + 0.05f}, 5);
+        Rgb gap = mix(hex(0x6A9AD8), hex(0x2E5C9C), smoothstep(0.0f, 0.6f, down));
+        Rgb top = mix(hex(0xC8D4E4), hex(0xFFFFFF), smoothstep(-0.1f, 0.1f, tops - shade + 0.03f));
+        Rgb below = mix(gap, top, smoothstep(-0.15f, 0.2f, tops));
+        sky = mix(hex(0xC8DCF0), below, smoothstep(0.0f, 0.1f, down));
+    }
+    // The sun's glow, high in the sky.
+    float toSun = std::fmax(dot(d, kDaySun), 0.0f);
+    sky = sky + Rgb{1.0f, 0.95f, 0.8f} * (std::pow(toSun, 40.0f) * 0.35f);
+    sky = mix(sky, hex(0xFFFCF0), smoothstep(0.9993f, 0.9996f, toSun));
+    return sky;
+}
+
+bool writeCloudCube(const std::string& runDir) {
+    const int n = 512;
+    Noise noise(0xC1D);
+    bool ok = true;
+    for (int k = 0; k < 6; ++k) {
+        const Face& f = kFaces[k];
+        V3 sAxis = f.sAxisEnd - f.origin, tAxis = f.tAxisEnd - f.origin;
+        Image img(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float s = (x + 0.5f) / n, t = 1 - (y + 0.5f) / n;
+                img.set(x, y, cloudSky(noise, normalized(f.origin + sAxis * s + tAxis * t)));
+            }
+        ok = img.saveJpg(runDir + "/resources/sky_day_" + std::to_string(k) + ".jpg") && ok;
+    }
+    return ok;
+}
+
 // ---- tileable skies ----------------------------------------------------
 
 bool writeClouds(const std::string& runDir) {
@@ -249,6 +312,7 @@ bool writeAurora(const std::string& runDir) {
 bool writeSkies(const std::string& runDir) {
     bool ok = writeSpace(runDir);
     ok = writeDuskCube(runDir) && ok;
+    ok = writeCloudCube(runDir) && ok;
     ok = writeClouds(runDir) && ok;
     ok = writeAurora(runDir) && ok;
     return ok;

@@ -1,0 +1,157 @@
+// The HUD's whole-frame pieces: ball markers of the shared view, the pause
+// screen, the split-screen separators and the results of a finished match.
+#include <GL/glew.h>
+
+#include <string>
+
+#include "bodies/sphere.h"
+#include "gfx/shader.h"
+#include "players/player.h"
+#include "presentation/hud.h"
+#include "presentation/hud_outline.h"
+
+namespace {
+
+constexpr double markerLift = 1.2;     // world units above the top of the ball
+constexpr double markerArrowHalf = 7.0;  // pixels: half the width of the arrow under the number
+constexpr double markerArrowHeight = 8.0;
+constexpr int resultsTop = 600;          // virtual pixels: baseline of the first standings line
+constexpr int resultsSpacing = 36;
+constexpr int hintsBaseline = 150;
+
+const char* const resumeHint = "Press P to resume, Escape to leave the match";
+const char* const continueHint = "Press fire or Escape to continue";
+const char* const rematchHint = "Press R for a rematch";
+
+std::string ordinal(int place) {
+    static const char* const names[] = {"1st", "2nd", "3rd", "4th"};
+    return place >= 1 && place <= 4 ? names[place - 1] : std::to_string(place) + "th";
+}
+
+std::string livesText(int lives) {
+    if (lives <= 0) return "out";
+    return std::to_string(lives) + (lives == 1 ? " life left" : " lives left");
+}
+
+}  // namespace
+
+bool Hud::projectToScreen(const double m[16], const double pr[16], const Vec3& p, double& x, double& y) {
+    double eyeSpace[4];
+    for (int r = 0; r < 4; ++r) eyeSpace[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = pr[r] * eyeSpace[0] + pr[4 + r] * eyeSpace[1] + pr[8 + r] * eyeSpace[2] + pr[12 + r] * eyeSpace[3];
+    if (clip[3] <= 1e-9) return false;
+    x = (clip[0] / clip[3] + 1.0) * 0.5 * ::screenWidth;
+    y = (clip[1] / clip[3] + 1.0) * 0.5 * ::screenHeight;
+    return true;
+}
+
+void Hud::drawBallMarkers() {
+    double modelView[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    for (int i = 0; i < playerCount(); ++i) {
+        const Player* p = playerAt(i);
+        if (!p->inPlay()) continue;
+        const Sphere& ball = *p->ball;
+        const Vec3 top = Vec3::raw(ball.position.x, ball.position.y + ball.radius + markerLift, ball.position.z);
+        double x = 0.0, y = 0.0;
+        if (!projectToScreen(modelView, projection, top, x, y)) continue;
+        if (x < -40.0 || x > screenWidth + 40.0 || y < -40.0 || y > screenHeight + 40.0) continue;
+
+        beginOverlay();
+        setUniformInt(uniforms::shouldTexture, 0);
+        const double xs[3] = {x - markerArrowHalf, x + markerArrowHalf, x};
+        const double ys[3] = {y + markerArrowHeight, y + markerArrowHeight, y};
+        drawOutlinedTriangle(xs, ys, textFont.color.r / 255.0f, textFont.color.g / 255.0f, textFont.color.b / 255.0f);
+        setUniformInt(uniforms::shouldTexture, 1);
+        endOverlay();
+
+        const TextTexture number = cachedText(std::to_string(i + 1), labelCache, textFont);
+        const int left = static_cast<int>(x) - number.width / 2;
+        // The digits fill the top `height` rows: their bottom sits just over the arrow.
+        const int bottom = static_cast<int>(y + markerArrowHeight) + 1 - (number.texHeight - number.height);
+        drawOutlinedText(static_cast<int16_t>(left), static_cast<int16_t>(bottom), number, textFont);
+    }
+}
+
+void Hud::drawPaused() {
+    if (!pausedTitle.exists()) {
+        textFont.setSize(40);
+        pausedTitle = renderText("Paused", textFont.font, textFont.color);
+        textFont.setSize(20);
+    }
+    const TextTexture keys = cachedText(resumeHint, labelCache, textFont);
+    // A dark band across the middle keeps the frame visible behind it.
+    beginOverlay();
+    setUniformInt(uniforms::shouldTexture, 0);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.45f);
+    glBegin(GL_QUADS);
+    glVertex2i(0, 300);
+    glVertex2i(screenWidth, 300);
+    glVertex2i(screenWidth, 460);
+    glVertex2i(0, 460);
+    glEnd();
+    setUniformInt(uniforms::shouldTexture, 1);
+    endOverlay();
+    drawOutlinedText(static_cast<int16_t>((screenWidth - pausedTitle.width) / 2),
+                     static_cast<int16_t>(450 - pausedTitle.texHeight), pausedTitle, textFont);
+    drawOutlinedText(static_cast<int16_t>((screenWidth - keys.width) / 2), static_cast<int16_t>(370 - keys.texHeight),
+                     keys, textFont);
+}
+
+void Hud::drawSplitSeparators(int players) {
+    if (players < 2) return;
+    beginOverlay();
+    setUniformInt(uniforms::shouldTexture, 0);
+    // A black band 4 pixels wide with a faint light line down its middle.
+    auto band = [](double x0, double y0, double x1, double y1) {
+        glBegin(GL_QUADS);
+        glVertex2d(x0, y0);
+        glVertex2d(x1, y0);
+        glVertex2d(x1, y1);
+        glVertex2d(x0, y1);
+        glEnd();
+    };
+    const double midY = screenHeight / 2.0, midX = screenWidth / 2.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double half = pass == 0 ? 2.0 : 0.5;
+        if (pass == 0) {
+            glColor4f(0.0f, 0.0f, 0.0f, 0.9f);
+        } else {
+            glColor4f(0.55f, 0.65f, 0.75f, 0.8f);
+        }
+        band(0.0, midY - half, screenWidth, midY + half);
+        if (players >= 3) band(midX - half, 0.0, midX + half, screenHeight);
+    }
+    setUniformInt(uniforms::shouldTexture, 1);
+    endOverlay();
+}
+
+void Hud::prepareResults(const std::vector<Standing>& standings) {
+    for (TextTexture& line : resultLines) deleteTextTexture(line);
+    resultLines.clear();
+    int place = 1;
+    for (const Standing& s : standings) {
+        const std::string text =
+            ordinal(place++) + "   Player " + std::to_string(s.player + 1) + "   " + livesText(s.lives);
+        resultLines.push_back(renderText(text, textFont.font, textFont.color));
+    }
+}
+
+void Hud::drawResults() {
+    int baseline = resultsTop;
+    for (const TextTexture& line : resultLines) {
+        drawOutlinedText(static_cast<int16_t>((screenWidth - line.width) / 2),
+                         static_cast<int16_t>(baseline - line.texHeight), line, textFont);
+        baseline -= resultsSpacing;
+    }
+    if (!resultsUnlocked) return;
+    const TextTexture go = cachedText(continueHint, labelCache, textFont);
+    const TextTexture again = cachedText(rematchHint, labelCache, textFont);
+    drawOutlinedText(static_cast<int16_t>((screenWidth - go.width) / 2),
+                     static_cast<int16_t>(hintsBaseline + resultsSpacing - go.texHeight), go, textFont);
+    drawOutlinedText(static_cast<int16_t>((screenWidth - again.width) / 2),
+                     static_cast<int16_t>(hintsBaseline - again.texHeight), again, textFont);
+}
