@@ -190,6 +190,11 @@ void HostSession::onReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
     client->stats.bytesReceived += size;
     Message m;
     const DecodeStatus status = decode(data, size, m);
+    if (!client->greeted && (status != DecodeStatus::Ok || !std::holds_alternative<Hello>(m))) {
+        // Nothing but a Hello counts from a peer that has not joined.
+        ++drops.unknownPeer;
+        return;
+    }
     if (status != DecodeStatus::Ok) {
         ++drops.byStatus[static_cast<size_t>(status)];
         return;
@@ -202,17 +207,14 @@ void HostSession::onReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
         onHello(peer, *hello);
         return;
     }
-    if (!client->greeted) {
-        // Nothing but a Hello counts from a peer that has not joined.
-        ++drops.unknownPeer;
-        return;
-    }
     if (const Input* input = std::get_if<Input>(&m)) {
         onInput(*client, *input);
         return;
     }
     if (std::holds_alternative<Goodbye>(m)) {
-        enet_peer_disconnect_later(peer, 0);
+        // Gone at once: its seats are handed on now, not after a timeout.
+        onDisconnect(peer);
+        enet_peer_disconnect_now(peer, 0);
         return;
     }
     // Lobby, snapshots, events... are the host's to send, not to receive.

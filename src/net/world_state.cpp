@@ -14,9 +14,15 @@ namespace net {
 
 namespace {
 
-// Further than a ball moves between two snapshots at any speed the match
-// gives it: a respawn or a powerup put back on its spot.
-constexpr double jumpDistance = 30.0;
+// A move between two snapshots further than their velocities explain by
+// this much (units) is a jump: a respawn, or a powerup put back on its spot.
+// Gravity and a collision within one snapshot interval explain far less.
+constexpr double jumpDistance = 3.0;
+
+bool jumped(const Vec3& pa, const Vec3& va, const Vec3& pb, const Vec3& vb, double dt) {
+    const Vec3 explained = Vec3::raw((va.x + vb.x) * 0.5 * dt, (va.y + vb.y) * 0.5 * dt, (va.z + vb.z) * 0.5 * dt);
+    return (subRaw(subRaw(pb, pa), explained)).length() > jumpDistance;
+}
 
 Vec3 lerp(const Vec3& a, const Vec3& b, double f) {
     return Vec3::raw(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f);
@@ -92,10 +98,19 @@ Snapshot blendSnapshots(const Snapshot& a, const Snapshot& b, double f) {
     Snapshot s = f < 0.5 ? a : b;
     s.hostTime = a.hostTime + (b.hostTime - a.hostTime) * f;
     if (a.balls.size() != b.balls.size()) return s;
+    const double dt = b.hostTime - a.hostTime;
     for (size_t i = 0; i < s.balls.size(); ++i) {
         const BallState& x = a.balls[i];
         const BallState& y = b.balls[i];
-        if ((y.position - x.position).length() > jumpDistance || x.waiting != y.waiting) continue;
+        if (jumped(x.position, x.velocity, y.position, y.velocity, dt) || x.waiting != y.waiting) {
+            // The jump happened at some step up to b: until b the ball goes
+            // on as it went at a, and only then is it where b has it.
+            if (f < 1.0) {
+                s.balls[i] = x;
+                s.balls[i].position = addRaw(x.position, x.velocity * (f * dt));
+            }
+            continue;
+        }
         s.balls[i].position = lerp(x.position, y.position, f);
         s.balls[i].velocity = lerp(x.velocity, y.velocity, f);
         s.balls[i].radius = static_cast<float>(x.radius + (y.radius - x.radius) * f);
@@ -107,7 +122,10 @@ Snapshot blendSnapshots(const Snapshot& a, const Snapshot& b, double f) {
         if (match == other.end()) continue;
         const PowerupState& x = f < 0.5 ? p : *match;
         const PowerupState& y = f < 0.5 ? *match : p;
-        if ((y.position - x.position).length() > jumpDistance) continue;
+        if (jumped(x.position, x.velocity, y.position, y.velocity, dt)) {
+            if (f < 1.0) p = x;
+            continue;
+        }
         p.position = lerp(x.position, y.position, f);
         p.velocity = lerp(x.velocity, y.velocity, f);
     }

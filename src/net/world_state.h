@@ -18,7 +18,8 @@ Snapshot captureSnapshot(const Arena& arena, uint32_t tick, double hostTime, boo
 // velocities and sizes blended, orientations blended on the shorter arc;
 // counts, flags and powerups that only one of them holds taken from `a`
 // before halfway and from `b` after. A ball or powerup that jumped further
-// than a blend could show (a respawn) moves at halfway instead of gliding.
+// than its velocity explains (a respawn) goes on from `a` along its velocity
+// until `b`'s moment and is then put where `b` has it, never gliding across.
 Snapshot blendSnapshots(const Snapshot& a, const Snapshot& b, double f);
 
 // Puts a snapshot into a client's arena, which holds the match's players
