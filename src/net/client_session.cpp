@@ -62,7 +62,7 @@ bool ClientSession::connect(const ClientConfig& config, std::string& error) {
         error = "Unable to connect to " + config.address;
         return false;
     }
-    enet_peer_timeout(peer_, 32, peerTimeoutMs, peerTimeoutMs);
+    enet_peer_timeout(peer_, 8, peerTimeoutMs, peerTimeoutMs);
     fireCounts_.assign(config.skins.size(), 0);
     insideViewCounts_.assign(config.skins.size(), 0);
     state_ = ClientState::Connecting;
@@ -107,6 +107,7 @@ void ClientSession::service(Arena& arena, double now) {
             }
             case ENET_EVENT_TYPE_RECEIVE:
                 if (event.peer == peer_) {
+                    lastHeard_ = enet_time_get();
                     onReceive(arena, event.packet->data, event.packet->dataLength, now);
                 } else {
                     ++drops.unknownPeer;
@@ -123,6 +124,14 @@ void ClientSession::service(Arena& arena, double now) {
             default:
                 break;
         }
+    }
+    // The host sends its state many times a second: silence for
+    // peerTimeoutMs during a match means it is gone.
+    if (state_ == ClientState::Playing && lastSnapshotAt_ >= 0.0 && peer_ &&
+        enet_time_get() - lastHeard_ > peerTimeoutMs) {
+        enet_peer_reset(peer_);
+        peer_ = nullptr;
+        end("Lost the connection to the host");
     }
 }
 

@@ -93,6 +93,7 @@ private:
     double clockOffset_ = 0.0;         // host time minus local time, estimated
     bool haveOffset_ = false;
     double lastSnapshotAt_ = -1.0;
+    uint32_t lastHeard_ = 0;           // enet_time_get() of the host's last packet
     double longestGap_ = 0.0;
     uint64_t snapshotsReceived_ = 0;
     double drawnTime_ = 0.0;

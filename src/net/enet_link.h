@@ -20,7 +20,10 @@ inline constexpr uint8_t reliableChannel = 0;
 inline constexpr uint8_t unreliableChannel = 1;
 inline constexpr int channelCount = 2;
 // A peer that acknowledges nothing for this long is gone (milliseconds).
-inline constexpr uint32_t peerTimeoutMs = 4000;
+// ENet notices it at its next retransmission, so a cut-off peer is dropped
+// within peerNoticeSeconds.
+inline constexpr uint32_t peerTimeoutMs = 3000;
+inline constexpr double peerNoticeSeconds = 4.0;
 
 // Starts ENet once per process; false (with a message) when it cannot.
 bool startEnet();

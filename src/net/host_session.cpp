@@ -27,6 +27,7 @@ struct HostSession::Client {
     bool greeted = false;          // its Hello was accepted
     std::vector<uint8_t> seats;    // seats it speaks for
     ClientStats stats;
+    uint32_t lastHeard = 0;        // enet_time_get() of its last packet
 };
 
 namespace {
@@ -130,6 +131,8 @@ std::vector<ClientStats> HostSession::clientStats() const {
     return out;
 }
 
+uint64_t HostSession::wireBytesSent() const { return host_ ? host_->totalSentData : 0; }
+
 HostSession::Client* HostSession::clientOf(ENetPeer* peer) {
     for (auto& c : clients_) {
         if (c->peer == peer) return c.get();
@@ -165,7 +168,7 @@ void HostSession::service() {
                 auto c = std::make_unique<Client>();
                 c->peer = event.peer;
                 clients_.push_back(std::move(c));
-                enet_peer_timeout(event.peer, 32, peerTimeoutMs, peerTimeoutMs);
+                enet_peer_timeout(event.peer, 8, peerTimeoutMs, peerTimeoutMs);
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE:
@@ -179,6 +182,22 @@ void HostSession::service() {
                 break;
         }
     }
+    // In a match every client sends its input every frame: one silent for
+    // peerTimeoutMs is cut off, and its seats go on without it. (ENet's own
+    // timeout waits for its retransmissions, which back off.)
+    if (!running_) return;
+    const uint32_t now = enet_time_get();
+    for (size_t i = 0; i < clients_.size();) {
+        Client& c = *clients_[i];
+        if (c.greeted && now - c.lastHeard > peerTimeoutMs) {
+            ENetPeer* peer = c.peer;
+            say("Machine " + std::to_string(c.machine) + " timed out");
+            onDisconnect(peer);
+            enet_peer_disconnect_now(peer, 0);
+            continue;  // the next client moved into place i
+        }
+        ++i;
+    }
 }
 
 void HostSession::onReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
@@ -188,6 +207,7 @@ void HostSession::onReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
         return;
     }
     client->stats.bytesReceived += size;
+    client->lastHeard = enet_time_get();
     Message m;
     const DecodeStatus status = decode(data, size, m);
     if (!client->greeted && (status != DecodeStatus::Ok || !std::holds_alternative<Hello>(m))) {
@@ -315,11 +335,14 @@ void HostSession::startMatch(Arena& arena, const LevelData& level) {
     for (Seat& s : seats_) {
         if (s.kind == SeatKind::Free) s.kind = SeatKind::Computer;
     }
-    arena.clearPlayers();
+    // A fresh world: nothing of the last match or of the menu background stays.
+    arena.reset();
     for (size_t i = 0; i < seats_.size(); ++i) arena.addPlayer(static_cast<int>(i));
     arena.loadLevel(level);
     knownEffects_.clear();
     pendingEvents_.clear();
+    // Quiet in the lobby is no fault: the silence clock starts now.
+    for (auto& c : clients_) c->lastHeard = enet_time_get();
     running_ = true;
     paused_ = false;
     matchOverSent_ = false;

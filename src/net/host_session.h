@@ -66,8 +66,9 @@ public:
     const std::vector<Seat>& seats() const { return seats_; }
     bool matchRunning() const { return running_; }
 
-    // Sets up `arena` for a match on `level` (loaded from config.levelFile)
-    // with every seat: free seats go to computer players. Tells the clients.
+    // Resets `arena` and sets it up for a match on `level` (loaded from
+    // config.levelFile) with every seat: free seats go to computer players.
+    // Tells the clients.
     void startMatch(Arena& arena, const LevelData& level);
     // One step of `stepLength` seconds at host time `now`: the clients' and
     // the computer players' actions, the arena's rules (unless paused),
@@ -86,6 +87,9 @@ public:
 
     DropCounters drops;
     std::vector<ClientStats> clientStats() const;
+    // Every byte the host's socket sent: messages with ENet's headers,
+    // acknowledgements and pings.
+    uint64_t wireBytesSent() const;
     // Messages the host prints (joins, departures, refusals), one per line,
     // also kept here for tests.
     std::vector<std::string> log;

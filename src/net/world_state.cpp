@@ -6,6 +6,7 @@
 #include "arena/arena.h"
 #include "arena/physics_world.h"
 #include "bodies/sphere.h"
+#include "effects/missile_particle_effects.h"
 #include "players/player.h"
 #include "powerups/missile.h"
 #include "powerups/powerup.h"
@@ -175,6 +176,12 @@ void WorldMirror::apply(Arena& arena, const Snapshot& s) {
                                   return std::find(keptOwn.begin(), keptOwn.end(), p->serial) == keptOwn.end();
                               }),
                list.end());
+    // A removed missile has marked its trail gone: the trail goes too, or a
+    // host that keeps replacing missiles would grow the list without end.
+    auto& trails = arena.missileTrails;
+    trails.erase(std::remove_if(trails.begin(), trails.end(),
+                                [](const std::unique_ptr<MissileParticleEffects>& t) { return t->missileGone; }),
+                 trails.end());
     for (auto& p : list) own[p->serial] = p.get();
     byId_ = keep;
     for (const PowerupState& p : s.powerups) {
