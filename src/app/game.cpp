@@ -13,6 +13,7 @@
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "menus/menu.h"
+#include "net/client_session.h"
 
 Game* theGame = nullptr;
 
@@ -110,6 +111,12 @@ bool Game::menuStep() {
     drawMenuFrame();
     processEvents(false);
 
+    if (onlineClient) {
+        if (!onlineMenuStep()) return false;
+        eye = sharedCameraStart;
+        updateCameraAxes();
+        return true;
+    }
     if (menus.current) return false;
 
     startMatch(menus);
@@ -165,6 +172,10 @@ void Game::processEvents(bool inMatch) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event, inMatch);
 
+    if (inMatch && onlineClient) {
+        onlineMatchStep();
+        return;
+    }
     if (inMatch) {
         if (!theArena->matchOver) {
             if (!paused) {

@@ -11,9 +11,14 @@
 #include "gfx/view.h"
 #include "math/vec3.h"
 #include "menus/menu_state.h"
+#include "players/player_action.h"
 #include "presentation/hud.h"
 
 class Arena;
+namespace net {
+class ClientSession;
+struct ClientConfig;
+}  // namespace net
 struct _SDL_Joystick;
 union SDL_Event;
 
@@ -88,6 +93,19 @@ public:
     void resetMatchState();
 
     Arena& arena() { return *arenaOwner; }
+
+    // ---- online play as a client (online_client.cpp) ------------------------
+    // Connects to a host; the match starts when the host starts it.
+    bool joinOnline(const net::ClientConfig& config);
+    // One action of local player `player`: to the arena, or on an online
+    // client gathered for the host.
+    void deliverAction(int player, const PlayerAction& action);
+    // The menu step's part while joined: true when the host's match began.
+    bool onlineMenuStep();
+    // The match step's world part while joined: input out, state in.
+    void onlineMatchStep();
+    std::unique_ptr<net::ClientSession> onlineClient;
+    std::vector<PlayerAction> onlineActions;  // per local player, this step
 
     // The eye and heading of the view being drawn (see gfx/view.h).
     Vec3 viewEye() const override;

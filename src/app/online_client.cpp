@@ -1,0 +1,93 @@
+// The game as a client of an online match: the menus stay up until the
+// host starts its match; then the local controls go to the host and the
+// host's world is drawn, with this machine's own cameras and HUD.
+#include <cstdio>
+
+#include "app/game.h"
+#include "arena/arena.h"
+#include "bodies/sphere.h"
+#include "gfx/clock.h"
+#include "menus/ball_selection_menu.h"
+#include "net/client_session.h"
+#include "players/player.h"
+
+bool Game::joinOnline(const net::ClientConfig& config) {
+    onlineClient = std::make_unique<net::ClientSession>();
+    std::string error;
+    if (!onlineClient->connect(config, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        onlineClient.reset();
+        return false;
+    }
+    onlineActions.assign(config.skins.size(), PlayerAction{});
+    // The skins the host chose for every seat, from the skin screen's list.
+    onlineClient->onMatchStart = [this](Arena& arena, const std::vector<uint8_t>& skins) {
+        const std::vector<Skin> list = BallSelectionMenu::skinList();
+        for (size_t i = 0; i < arena.players.size() && i < skins.size(); ++i) {
+            if (skins[i] < list.size()) arena.players[i]->ball->skin = list[skins[i]];
+            arena.players[i]->ball->releaseDisplayLists();
+        }
+    };
+    std::printf("Joining the match at %s, UDP port %u\n", config.address.c_str(), static_cast<unsigned>(config.port));
+    return true;
+}
+
+void Game::deliverAction(int player, const PlayerAction& action) {
+    if (!onlineClient) {
+        theArena->applyAction(player, action, frameTime);
+        return;
+    }
+    // Local player k speaks for the k-th seat the host gave this machine.
+    if (player < 0 || static_cast<size_t>(player) >= onlineActions.size()) return;
+    PlayerAction& held = onlineActions[static_cast<size_t>(player)];
+    held.push = held.push + action.push;
+    held.steer = held.steer || action.steer;
+    if (action.fire) {
+        held.fire = true;
+        held.aim = action.aim;
+    }
+    held.toggleInsideView = held.toggleInsideView != action.toggleInsideView;
+}
+
+bool Game::onlineMenuStep() {
+    onlineClient->service(*theArena, wallClock());
+    if (onlineClient->state() == net::ClientState::Ended) {
+        onlineClient.reset();
+        resetToMenu();
+        loadMenuBackground();
+        return false;
+    }
+    if (onlineClient->state() != net::ClientState::Playing) return false;
+    const int n = static_cast<int>(theArena->players.size());
+    hud.setup(n);
+    fireDirections.assign(static_cast<size_t>(n), Vec3());
+    playerCameras.assign(static_cast<size_t>(n), PlayerCamera{});
+    menus.current.reset();
+    return true;
+}
+
+void Game::onlineMatchStep() {
+    net::ClientSession& c = *onlineClient;
+    if (!theArena->matchOver) {
+        applyControls();
+        c.sendInput(onlineActions);
+    }
+    onlineActions.assign(onlineActions.size(), PlayerAction{});
+    c.service(*theArena, currentTime);
+    c.present(*theArena, currentTime);
+    paused = c.paused();
+    if (c.state() == net::ClientState::Ended) {
+        // The host left: back to the menus at once, with its message printed.
+        onlineClient.reset();
+        splitScreen = false;
+        returnToMenu = true;
+        return;
+    }
+    if (theArena->matchOver) {
+        orbitCamera(static_cast<float>(frameTime * 10.0));
+    } else if (splitScreen) {
+        updatePlayerCameras();
+    } else {
+        updateSharedCamera();
+    }
+}
