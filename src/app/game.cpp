@@ -49,6 +49,7 @@ Game::Game() {
 
     // The parts of resetToMenu that need neither window nor audio device.
     resetMatchState();
+    connectOnlineHooks();
 }
 
 Game::~Game() {
@@ -90,6 +91,7 @@ void Game::resetMatchState() {
 }
 
 void Game::resetToMenu() {
+    onlineClient.reset();  // leaving an online match leaves its host
     resetMatchState();
     menus.showRoot();
     changeMusic(menuMusic);
@@ -110,6 +112,7 @@ bool Game::menuStep() {
     orbitCamera(static_cast<float>(frameTime * 5.0));
     drawMenuFrame();
     processEvents(false);
+    menus.frame();
 
     if (onlineClient) {
         if (!onlineMenuStep()) return false;
@@ -207,6 +210,11 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             // A held key reports one press, as without key repeat: the
             // toggles (pause, split screen, full screen) must not flicker.
             if (inMatch && !event.key.repeat) handleKeyDown(event.key.keysym.sym);
+            // In the menus only the screens that take keys (the address entry) see them.
+            if (!inMatch) menus.keyPressed(event.key.keysym.sym);
+            break;
+        case SDL_TEXTINPUT:
+            if (!inMatch) menus.textEntered(event.text.text);
             break;
         case SDL_KEYUP:
             if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.sym))

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/key_bindings.h"
@@ -104,7 +105,11 @@ public:
     bool onlineMenuStep();
     // The match step's world part while joined: input out, state in.
     void onlineMatchStep();
+    // The menus' online screens ask through MenuState::online.
+    void connectOnlineHooks();
     std::unique_ptr<net::ClientSession> onlineClient;
+    std::string onlineEndMessage;      // why the last session ended
+    uint32_t onlineMatchesSeen = 0;    // the client's matches this match phase began with
     std::vector<PlayerAction> onlineActions;  // per local player, this step
 
     // The eye and heading of the view being drawn (see gfx/view.h).

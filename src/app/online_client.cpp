@@ -2,6 +2,7 @@
 // host starts its match; then the local controls go to the host and the
 // host's world is drawn, with this machine's own cameras and HUD.
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/game.h"
 #include "arena/arena.h"
@@ -49,19 +50,57 @@ void Game::deliverAction(int player, const PlayerAction& action) {
     held.toggleInsideView = held.toggleInsideView != action.toggleInsideView;
 }
 
+void Game::connectOnlineHooks() {
+    menus.online.join = [this](const std::string& address, int skin, std::string& error) {
+        net::ClientConfig config;
+        const size_t colon = address.rfind(':');
+        config.address = address.substr(0, colon);
+        if (colon != std::string::npos) {
+            const long port = std::strtol(address.c_str() + colon + 1, nullptr, 10);
+            if (port < 1 || port > 65535) {
+                error = "Not a UDP port: " + address.substr(colon + 1);
+                return false;
+            }
+            config.port = static_cast<uint16_t>(port);
+        }
+        config.skins = {static_cast<uint8_t>(skin)};
+        onlineEndMessage.clear();
+        if (!joinOnline(config)) {
+            error = "Unable to join " + address;
+            return false;
+        }
+        return true;
+    };
+    menus.online.lobby = [this]() -> const net::Lobby* { return onlineClient ? &onlineClient->lobby() : nullptr; };
+    menus.online.ownSeats = [this] { return onlineClient ? onlineClient->seats() : std::vector<uint8_t>{}; };
+    menus.online.endMessage = [this] { return onlineEndMessage; };
+    menus.online.leave = [this] { onlineClient.reset(); };
+}
+
+// Starts a match phase for the host's match; the cameras, fire directions
+// and HUD are this machine's, for every seat of the host's match.
+static void beginOnlineMatch(Game& g) {
+    const int n = static_cast<int>(theArena->players.size());
+    g.hud.deleteWinnerText();
+    g.hud.setup(n);
+    g.fireDirections.assign(static_cast<size_t>(n), Vec3());
+    g.playerCameras.assign(static_cast<size_t>(n), PlayerCamera{});
+    g.matchOverSeen = false;
+    g.onlineMatchesSeen = g.onlineClient->matchesStarted();
+}
+
 bool Game::onlineMenuStep() {
     onlineClient->service(*theArena, wallClock());
     if (onlineClient->state() == net::ClientState::Ended) {
+        onlineEndMessage = onlineClient->endMessage();
         onlineClient.reset();
-        resetToMenu();
+        // A MatchStart may have replaced the background with the host's level.
+        theArena->reset();
         loadMenuBackground();
         return false;
     }
     if (onlineClient->state() != net::ClientState::Playing) return false;
-    const int n = static_cast<int>(theArena->players.size());
-    hud.setup(n);
-    fireDirections.assign(static_cast<size_t>(n), Vec3());
-    playerCameras.assign(static_cast<size_t>(n), PlayerCamera{});
+    beginOnlineMatch(*this);
     menus.current.reset();
     return true;
 }
@@ -74,6 +113,12 @@ void Game::onlineMatchStep() {
     }
     onlineActions.assign(onlineActions.size(), PlayerAction{});
     c.service(*theArena, currentTime);
+    // The host's next match (its rematch) starts on this machine too.
+    if (c.state() == net::ClientState::Playing && c.matchesStarted() != onlineMatchesSeen) {
+        beginOnlineMatch(*this);
+        eye = Vec3(0.0, 50.0, 60.0);
+        updateCameraAxes();
+    }
     c.present(*theArena, currentTime);
     paused = c.paused();
     if (c.state() == net::ClientState::Ended) {

@@ -2,14 +2,32 @@
 // The players' choices made in the menus and the screen now shown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bodies/skin.h"
 #include "levels/level_data.h"
+#include "net/protocol.h"
 #include "presentation/font_manager.h"
 
 class Menu;
+struct NextMenu;
+
+// What the online screens ask of the game, which owns the network session.
+struct OnlineHooks {
+    // Starts joining the host at `address` ("name" or "name:port") with one
+    // player of skin index `skin`; false with `error` when it cannot start.
+    std::function<bool(const std::string& address, int skin, std::string& error)> join;
+    // The host's lobby while joined (null before the host has sent one).
+    std::function<const net::Lobby*()> lobby;
+    // The seats this machine holds.
+    std::function<std::vector<uint8_t>()> ownSeats;
+    // "" while the session lasts; otherwise why it ended.
+    std::function<std::string()> endMessage;
+    std::function<void()> leave;
+};
 
 class MenuState {
 public:
@@ -23,6 +41,10 @@ public:
     // Gives a left click at window position (x, y) to the current screen;
     // true when the screen changed (current may then be empty: menus done).
     bool click(int32_t x, int32_t y);
+    // A key press, typed text and the per-frame call, for the current screen.
+    bool keyPressed(int32_t key);
+    void textEntered(const std::string& text);
+    bool frame();
     // Highlights the button under the mouse.
     void hover(int32_t x, int32_t y);
     // Heading and buttons of the current screen.
@@ -40,4 +62,8 @@ public:
     TextTexture titleText;
     int32_t titleX = 0;
     int32_t titleY = 0;
+    OnlineHooks online;
+
+private:
+    bool follow(NextMenu answer);
 };

@@ -6,11 +6,12 @@
 
 #include "gfx/window.h"
 #include "menus/instructions_menu.h"
+#include "menus/join_game_menu.h"
 #include "menus/num_players_menu.h"
 
 void RootMenu::enter() {
     int32_t y = 180;
-    for (const char* label : {"New Game", "Controls", "Quit"}) {
+    for (const char* label : {"New Game", "Join Game", "Controls", "Quit"}) {
         const TextButton& b = addCentredTextButton(label, y);
         y += b.height() + 8;
     }
@@ -22,8 +23,10 @@ NextMenu RootMenu::onButton(int32_t index) {
         case 0:
             return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
         case 1:
-            return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
+            return NextMenu::moveTo(std::make_unique<JoinGameMenu>(menuState));
         case 2:
+            return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
+        case 3:
             shutdownSdl();
             std::exit(0);
         default:

@@ -232,6 +232,7 @@ void ClientSession::startMatch(Arena& arena, const MatchStart& start) {
     winner_ = -1;
     paused_ = false;
     state_ = ClientState::Playing;
+    ++matchesStarted_;
     if (onMatchStart) onMatchStart(arena, start.skins);
 }
 

@@ -59,6 +59,8 @@ public:
     const Lobby& lobby() const { return lobby_; }
     bool paused() const { return paused_; }
     bool matchEnded() const { return matchEnded_; }
+    // Matches the host has started since joining.
+    uint32_t matchesStarted() const { return matchesStarted_; }
     int winner() const { return winner_; }
     // Host time of the state last presented.
     double drawnHostTime() const { return drawnTime_; }
@@ -104,6 +106,7 @@ private:
     bool paused_ = false;
     bool matchEnded_ = false;
     int winner_ = -1;
+    uint32_t matchesStarted_ = 0;
 };
 
 }  // namespace net

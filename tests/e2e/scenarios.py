@@ -63,13 +63,13 @@ def front_end_to_match():
     with h.Game("front_end_to_match") as g:
         menus.wait_for_menu(g)
         img = g.screenshot("main-menu")
-        # The title and the three buttons stand out from the orbiting background.
+        # The title and the four buttons stand out from the orbiting background.
         check(img.count_matching(menus.is_title, *menus.TITLE_BAND) > 300, "no title in the top band")
-        for k, label in enumerate(("New Game", "Controls", "Quit")):
+        for k, label in enumerate(("New Game", "Join Game", "Controls", "Quit")):
             n = menus.button_text_count(img, k)
             check(n > 40, '"%s" is not drawn at y = %d (%d text pixels)' % (label, menus.text_button_y(k), n))
-        below = img.count_matching(menus.is_button_text, 380, menus.text_button_y(3) + 10, 644, 400)
-        check(below < 20, "button-coloured pixels below the third button: %d" % below)
+        below = img.count_matching(menus.is_button_text, 380, menus.text_button_y(4) + 10, 644, 440)
+        check(below < 20, "button-coloured pixels below the fourth button: %d" % below)
         check(g.caption() == "", "the menus set a caption: %r" % g.caption())
 
         menus.start_match(g, players=2)  # waits for "N FPS" with N > 0
@@ -522,7 +522,7 @@ def fonts():
 def exit_status():
     with h.Game("quit") as g:
         menus.wait_for_menu(g)
-        g.click(*menus.text_button_centre(2))
+        g.click(*menus.text_button_centre(3))  # "Quit", under "New Game", "Join Game", "Controls"
         status = g.wait_exit()
         check(status == 0, '"Quit" ended the game with status %d, not 0' % status)
     with h.Game("close_in_menu") as g:
