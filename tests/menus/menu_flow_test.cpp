@@ -93,10 +93,13 @@ TEST_F(MenuFlowTest, RootShowsTitleAndAColumnOfCentredButtons) {
     EXPECT_EQ(screen().heading.y, 135);
     EXPECT_EQ(screen().heading.fontSize, 30);
 
-    ASSERT_EQ(screen().buttons.size(), 3u);
+    // "Join Game" (online play) follows "New Game".
+    const char* const labels[] = {"New Game", "Join Game", "Controls", "Quit"};
+    ASSERT_EQ(screen().buttons.size(), 4u);
     int y = 180;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const Button& b = *screen().buttons[i];
+        EXPECT_EQ(static_cast<const TextButton&>(b).text, labels[i]);
         EXPECT_EQ(b.y, y) << "button " << i;
         EXPECT_EQ(b.x, static_cast<int>((1024 - b.width()) * 0.5)) << "button " << i;
         y += b.height() + 8;
