@@ -1,4 +1,4 @@
-# libFuzzer targets for the two level readers. Needs clang; configure with
+# libFuzzer targets for the two level readers and the network packet decoder. Needs clang; configure with
 #   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DRONDAVEX_FUZZ=ON
 # (scripts/fuzz.sh does this, builds, and runs each target for a bounded time).
 # The game library is instrumented for coverage and built with ASan + UBSan.
@@ -10,12 +10,19 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-target_compile_options(rondavex_core PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
+# rondavex_core only gathers the folder libraries: each of them is instrumented.
+get_property(FOLDER_LIBRARIES DIRECTORY ${CMAKE_SOURCE_DIR}/src PROPERTY BUILDSYSTEM_TARGETS)
+foreach(lib ${FOLDER_LIBRARIES})
+  get_target_property(kind ${lib} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY")
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
+  endif()
+endforeach()
 
 # The reader's loadTexture calls go to fake_texture_loader.cpp.
 set(LOAD_TEXTURE_SYMBOL _Z11loadTextureRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
 
-foreach(target level_list_fuzzer level_data_fuzzer)
+foreach(target level_list_fuzzer level_data_fuzzer net_packet_fuzzer)
   add_executable(${target} ${FUZZ_DIR}/${target}.cpp ${FUZZ_DIR}/fake_texture_loader.cpp)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS}

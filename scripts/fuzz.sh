@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the two level readers with clang, ASan and
+# Builds the libFuzzer targets of the two level readers and the packet decoder with clang, ASan and
 # UBSan into build-fuzz/ and runs each for a bounded time from a seed corpus
 # (shipped levels, test data, kept regression inputs).
 #   FUZZ_SECONDS   seconds per target (default 600)
-#   FUZZ_TARGETS   targets to run (default: level_list_fuzzer level_data_fuzzer)
+#   FUZZ_TARGETS   targets to run (default: level_list_fuzzer level_data_fuzzer net_packet_fuzzer)
 #   FUZZ_PARALLEL  1 to run the targets at the same time (default 0)
 #   BUILD_DIR      build directory (default build-fuzz)
 #   CLANG_VERSION  clang suffix (default 14; needs clang-N and libclang-rt-N-dev)
@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-600}
-TARGETS=${FUZZ_TARGETS:-"level_list_fuzzer level_data_fuzzer"}
+TARGETS=${FUZZ_TARGETS:-"level_list_fuzzer level_data_fuzzer net_packet_fuzzer"}
 V=${CLANG_VERSION:-14}
 
 bash scripts/setup.sh --fuzz
@@ -24,13 +24,22 @@ cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target $TARGETS
 
 rm -rf "$BUILD_DIR/seeds"
 bash fuzz/make_seed_corpus.sh "$BUILD_DIR/seeds"
+# The packet decoder's seeds are encoded by the fuzzer itself: one packet of every kind.
+if [ -x "$BUILD_DIR/fuzz/net_packet_fuzzer" ]; then
+  mkdir -p "$BUILD_DIR/seeds/net_packet_fuzzer"
+  RONDAVEX_WRITE_NET_SEEDS="$BUILD_DIR/seeds/net_packet_fuzzer" "$BUILD_DIR/fuzz/net_packet_fuzzer"
+fi
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 run_one() {
   local target=$1 dict
-  case $target in level_list_fuzzer) dict=fuzz/level_list.dict ;; *) dict=fuzz/level_data.dict ;; esac
+  case $target in
+    level_list_fuzzer) dict=fuzz/level_list.dict ;;
+    net_packet_fuzzer) dict=fuzz/net_packet.dict ;;
+    *) dict=fuzz/level_data.dict ;;
+  esac
   mkdir -p "$BUILD_DIR/corpus/$target" "$BUILD_DIR/artifacts/$target"
   # corpus/ grows across runs; seeds/ is rebuilt each time and only read.
   timeout $((SECONDS_PER_TARGET + 120)) "$BUILD_DIR/fuzz/$target" \

@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick python3 python3-xlib
   # music: the game plays MIDI through FluidSynth directly, with the General MIDI soundfont
   libfluidsynth-dev fluid-soundfont-gm
+  # online play over UDP; the impaired-link script (scripts/net-impaired.sh)
+  libenet-dev vde2 nftables iproute2
   # fonts copied into resources/ by the build
   fonts-lato fonts-comic-neue fonts-ferrite-core
   # install checks (the man page is rendered with man -l)

@@ -19,10 +19,13 @@ const char* const usage =
     "  --players N        the number of players of that match, 2 to 4 (default:\n"
     "                     the last number chosen in the menus)\n"
     "  --data-dir DIR     read resources/, shaders/ and levels/ from DIR\n"
+    "  --join HOST[:PORT] join the online match of HOST (see docs/online.md)\n"
+    "  --skin K           the skin (1 to 8) of the player who joins\n"
+    "  --host [...]       run a window-less match server (rondavex --host --help)\n"
     "  --help             show this text and exit\n"
     "  --version          show the version and exit\n"
     "Relative paths are taken from the directory the command is started in.\n"
-    "Exit status: 0 after Quit, 1 when the window is closed or the game cannot\n"
+    "Exit status: 0 after Quit or closing the window, 1 when the game cannot\n"
     "start, 2 on a command-line error.\n";
 
 CommandLine failure(std::string message) {

@@ -50,7 +50,7 @@ void Game::applyPush(int player, bool steering, const Vec3& v) {
     PlayerAction action;
     action.push = v * (1.0 / fullPush);
     action.steer = steering;
-    theArena->applyAction(player, action, frameTime);
+    deliverAction(player, action);
 }
 
 void Game::firePressed(int player) {
@@ -59,7 +59,7 @@ void Game::firePressed(int player) {
     PlayerAction action;
     action.fire = true;
     action.aim = fireDirections[player];
-    theArena->applyAction(player, action, frameTime);
+    deliverAction(player, action);
 }
 
 void Game::handleKeyDown(int32_t scancode, int32_t key) {
@@ -115,7 +115,7 @@ void Game::handleBoundKey(const KeyBinding& b, bool over) {
             if (!over && splitScreen && playerAt(b.player)) {
                 PlayerAction action;
                 action.toggleInsideView = true;
-                theArena->applyAction(b.player, action, frameTime);
+                deliverAction(b.player, action);
             }
             break;
     }
@@ -123,6 +123,7 @@ void Game::handleBoundKey(const KeyBinding& b, bool over) {
 
 // Pausing halts the music; resuming brings back the music of the match's phase.
 void Game::togglePause() {
+    if (onlineClient) return;  // an online match's pause is the host's alone
     paused = !paused;
     if (paused) {
         haltMusic();

@@ -18,6 +18,7 @@
 #include "menus/level_selection_menu.h"
 #include "menus/menu.h"
 #include "settings/settings_store.h"
+#include "net/client_session.h"
 
 Game* theGame = nullptr;
 
@@ -70,6 +71,7 @@ Game::Game() {
 
     // The parts of resetToMenu that need neither window nor audio device.
     resetMatchState();
+    connectOnlineHooks();
 }
 
 Game::~Game() {
@@ -116,6 +118,7 @@ void Game::resetMatchState() {
 }
 
 void Game::resetToMenu() {
+    onlineClient.reset();  // leaving an online match leaves its host
     resetMatchState();
     setWindowCaption(menuCaption);
     menus.showRoot();
@@ -149,7 +152,14 @@ bool Game::menuStep() {
     orbitCamera(static_cast<float>(frameTime * 5.0));
     drawMenuFrame();
     processEvents(false);
+    menus.frame();
 
+    if (onlineClient) {
+        if (!onlineMenuStep()) return false;
+        eye = sharedCameraStart;
+        updateCameraAxes();
+        return true;
+    }
     if (menus.current) return false;
 
     rememberMenuChoices(menus);
@@ -209,6 +219,10 @@ void Game::processEvents(bool inMatch) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event, inMatch);
 
+    if (inMatch && onlineClient) {
+        onlineMatchStep();
+        return;
+    }
     if (inMatch) {
         if (!theArena->matchOver) {
             if (!paused) {
@@ -267,17 +281,26 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             // A held key reports one press, as without key repeat: the
             // toggles (pause, split screen, full screen) must not flicker,
             // nor Return and Escape in the menus. A held arrow keeps moving
-            // the menu highlight.
+            // the menu highlight. A screen that takes typing (the address
+            // entry) gets every key, held Backspace included.
+            if (!inMatch && menus.current && menus.current->takesTyping()) {
+                menus.keyPressed(event.key.keysym.sym);
+                break;
+            }
             const MenuCommand menuCommand = inMatch ? MenuCommand::None : menuCommandOfKey(event.key.keysym);
             const bool moves = menuCommand != MenuCommand::Activate && menuCommand != MenuCommand::Back;
             if (event.key.repeat && !(menuCommand != MenuCommand::None && moves)) break;
             if (inMatch) {
                 handleKeyDown(event.key.keysym.scancode, event.key.keysym.sym);
-            } else {
+            } else if (!menus.keyPressed(event.key.keysym.sym)) {
+                // The screen's own keys first (Escape leaves the lobby); then the menus'.
                 handleMenuCommand(menuCommand);
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            if (!inMatch) menus.textEntered(event.text.text);
+            break;
         case SDL_KEYUP:
             if (std::optional<KeyBinding> b = findKeyBinding(event.key.keysym.scancode))
                 heldKeys.set(b->player, b->control, false);

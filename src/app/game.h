@@ -15,12 +15,17 @@
 #include "gfx/view.h"
 #include "math/vec3.h"
 #include "menus/menu_state.h"
+#include "players/player_action.h"
 #include "presentation/hud.h"
 #include "settings/settings.h"
 #include "presentation/standings.h"
 
 class Arena;
 class SettingsStore;
+namespace net {
+class ClientSession;
+struct ClientConfig;
+}  // namespace net
 
 // The window title in the menus; a match shows its frame rate instead.
 inline constexpr const char* menuCaption = "Rondavex";
@@ -125,6 +130,23 @@ public:
     bool startMatchFromLevelFile(const std::string& file, int players);
 
     Arena& arena() { return *arenaOwner; }
+
+    // ---- online play as a client (online_client.cpp) ------------------------
+    // Connects to a host; the match starts when the host starts it.
+    bool joinOnline(const net::ClientConfig& config);
+    // One action of local player `player`: to the arena, or on an online
+    // client gathered for the host.
+    void deliverAction(int player, const PlayerAction& action);
+    // The menu step's part while joined: true when the host's match began.
+    bool onlineMenuStep();
+    // The match step's world part while joined: input out, state in.
+    void onlineMatchStep();
+    // The menus' online screens ask through MenuState::online.
+    void connectOnlineHooks();
+    std::unique_ptr<net::ClientSession> onlineClient;
+    std::string onlineEndMessage;      // why the last session ended
+    uint32_t onlineMatchesSeen = 0;    // the client's matches this match phase began with
+    std::vector<PlayerAction> onlineActions;  // per local player, this step
 
     // The eye and heading of the view being drawn (see gfx/view.h).
     Vec3 viewEye() const override;

@@ -12,6 +12,8 @@
 
 #include "app/command_line.h"
 #include "app/game.h"
+#include "app/host_command.h"
+#include "app/join_command.h"
 #include "gfx/window.h"
 #include "settings/settings_store.h"
 
@@ -52,10 +54,30 @@ std::string settingsPath() {
     return path;
 }
 
+// The arguments without --join and --skin and their values (read apart by
+// parseJoinOptions).
+std::vector<std::string> withoutJoinOptions(int argc, char** argv) {
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--join" || a == "--skin") {
+            ++i;
+            continue;
+        }
+        rest.push_back(a);
+    }
+    return rest;
+}
+
 }  // namespace
 
 int runRondavex(int argc, char** argv) {
-    const CommandLine line = parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    // The window-less match server opens no window, audio or GL.
+    if (wantsHost(argc, argv)) return runHostCommand(argc, argv);
+    std::string joinError;
+    const std::optional<net::ClientConfig> join = parseJoinOptions(argc, argv, joinError);
+    if (!joinError.empty()) return usageError(joinError);
+    const CommandLine line = parseCommandLine(withoutJoinOptions(argc, argv));
     switch (line.action) {
         case CommandLine::Action::Help: std::fputs(commandLineUsage(), stdout); return 0;
         case CommandLine::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
@@ -78,6 +100,7 @@ int runRondavex(int argc, char** argv) {
     game.settingsStore = &store;
     game.applySettings(store.load(), line.fullscreen);
     game.init();
+    if (join) game.joinOnline(*join);
 
     bool inMatch = false;
     if (!levelFile.empty()) {

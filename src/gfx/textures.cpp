@@ -56,7 +56,14 @@ std::vector<uint8_t> flippedRows(const SDL_Surface* s, int bytesPerPixel) {
 
 }  // namespace
 
+namespace {
+bool textureLoading = true;
+}  // namespace
+
+void setTextureLoading(bool enabled) { textureLoading = enabled; }
+
 int32_t loadTexture(const std::string& fileName) {
+    if (!textureLoading) return -1;
     auto cached = textureCache.find(fileName);
     if (cached != textureCache.end()) return static_cast<int32_t>(cached->second);
 

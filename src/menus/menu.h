@@ -38,6 +38,14 @@ public:
     virtual void enter() {}
     // What follows a click on buttons[index]; the base stays.
     virtual NextMenu onButton(int32_t index);
+    // A key pressed (SDL keycode), text typed, and once per menu frame; the
+    // base ignores them.
+    virtual NextMenu onKey(int32_t) { return NextMenu::stayHere(); }
+    virtual void onText(const std::string&) {}
+    virtual NextMenu onFrame() { return NextMenu::stayHere(); }
+    // The screen takes typing (an address entry): every key goes to onKey,
+    // none moves the menus' highlight.
+    virtual bool takesTyping() const { return false; }
 
     // Heading in green, size 30, centred at y = 135.
     void setHeading(const std::string& text);

@@ -40,13 +40,22 @@ bool MenuState::click(int32_t x, int32_t y) {
     return choose(index);
 }
 
-bool MenuState::choose(int32_t index) {
-    NextMenu answer = current->onButton(index);
+bool MenuState::choose(int32_t index) { return follow(current->onButton(index)); }
+
+bool MenuState::follow(NextMenu answer) {
     if (answer.stay) return false;
     current = std::move(answer.next);  // the old screen and its buttons go here
     if (current) current->enter();
     return true;
 }
+
+bool MenuState::keyPressed(int32_t key) { return current ? follow(current->onKey(key)) : false; }
+
+void MenuState::textEntered(const std::string& text) {
+    if (current) current->onText(text);
+}
+
+bool MenuState::frame() { return current ? follow(current->onFrame()) : false; }
 
 void MenuState::hover(int32_t x, int32_t y) {
     if (current) current->hover(x, y);

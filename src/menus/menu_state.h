@@ -10,11 +10,27 @@
 #include "ai/seat.h"
 #include "bodies/skin.h"
 #include "levels/level_data.h"
+#include "net/protocol.h"
 #include "presentation/font_manager.h"
 #include "settings/settings.h"
 
 class Menu;
 enum class MenuDirection;
+struct NextMenu;
+
+// What the online screens ask of the game, which owns the network session.
+struct OnlineHooks {
+    // Starts joining the host at `address` ("name" or "name:port") with one
+    // player of skin index `skin`; false with `error` when it cannot start.
+    std::function<bool(const std::string& address, int skin, std::string& error)> join;
+    // The host's lobby while joined (null before the host has sent one).
+    std::function<const net::Lobby*()> lobby;
+    // The seats this machine holds.
+    std::function<std::vector<uint8_t>()> ownSeats;
+    // "" while the session lasts; otherwise why it ended.
+    std::function<std::string()> endMessage;
+    std::function<void()> leave;
+};
 
 class MenuState {
 public:
@@ -28,6 +44,10 @@ public:
     // Gives a left click at window position (x, y) to the current screen;
     // true when the screen changed (current may then be empty: menus done).
     bool click(int32_t x, int32_t y);
+    // A key press, typed text and the per-frame call, for the current screen.
+    bool keyPressed(int32_t key);
+    void textEntered(const std::string& text);
+    bool frame();
     // Highlights the button under the mouse.
     void hover(int32_t x, int32_t y);
 
@@ -90,7 +110,11 @@ public:
     // Options screen lists SDL's joysticks, joystick i on seat i.
     std::function<std::vector<std::pair<std::string, int>>()> connectedControllers;
 
+    OnlineHooks online;
+
 private:
+    // A screen's answer followed: true when the screen changed.
+    bool follow(NextMenu answer);
     // What follows buttons[index] of the current screen; true when the screen changed.
     bool choose(int32_t index);
     // choose() for the keyboard and pads, then the highlight rule above.

@@ -6,13 +6,14 @@
 
 #include "gfx/window.h"
 #include "menus/instructions_menu.h"
+#include "menus/join_game_menu.h"
 #include "menus/num_players_menu.h"
 #include "menus/options_menu.h"
 #include "menus/single_player_menu.h"
 
 void RootMenu::enter() {
     int32_t y = 180;
-    for (const char* label : {"New Game", "Single Player", "Controls", "Options", "Quit"}) {
+    for (const char* label : {"New Game", "Single Player", "Join Game", "Controls", "Options", "Quit"}) {
         const TextButton& b = addCentredTextButton(label, y);
         y += b.height() + 8;
     }
@@ -23,6 +24,7 @@ NextMenu RootMenu::onButton(int32_t index) {
     switch (index) {
         case newGame: return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
         case singlePlayer: return NextMenu::moveTo(std::make_unique<SinglePlayerMenu>(menuState));
+        case joinGame: return NextMenu::moveTo(std::make_unique<JoinGameMenu>(menuState));
         case controls: return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
         case options: return NextMenu::moveTo(std::make_unique<OptionsMenu>(menuState));
         case quit:

@@ -29,7 +29,11 @@ std::unique_ptr<Powerup> createPowerup(int type, const Vec3& position) {
     }
 }
 
-Powerup::Powerup(const Vec3& p) : home(p), position(p) {}
+namespace {
+uint32_t nextPowerupSerial = 1;
+}  // namespace
+
+Powerup::Powerup(const Vec3& p) : home(p), position(p), serial(nextPowerupSerial++) {}
 
 Powerup::~Powerup() = default;
 

@@ -59,6 +59,9 @@ public:
     float glowPhase = 0.0f;    // 0 red .. 1 blue
     bool glowRising = true;
     std::array<QuadricList, 10> glowLods;  // glow sphere per detail level
+    // Distinct for every powerup made in this process: a network host names
+    // its powerups by it, since an address can be reused by the next one.
+    const uint32_t serial;
 
 protected:
     static constexpr double glowRadius = 2.0;

@@ -302,7 +302,7 @@ def single_player():
     computer players push the idle ball out and one of them wins."""
     with h.Game("single_player") as g:
         menus.wait_for_menu(g)
-        menus.click_until_heading_changes(g, *menus.text_button_centre(1),
+        menus.click_until_heading_changes(g, *menus.text_button_centre(menus.ROOT_BUTTONS.index("Single Player")),
                                           'the single-player screen after "Single Player"')
         img = g.screenshot("single-player-screen")
         for k in range(5):  # "Skill: Normal", "1 Opponent" ... "3 Opponents", "Back"

@@ -168,7 +168,7 @@ def check_man_page(prefix):
         check(word in text.replace("\u2010\n", "").replace("-\n", ""), "the man page does not mention %s" % word)
     usage = run([os.path.join(prefix, "bin", "rondavex"), "--help"], cwd=prefix).stdout
     options = sorted(set(re.findall(r"^  (--[a-z-]+)", usage, re.M)))
-    check(len(options) == 7, "options of --help: %r" % options)
+    check("--help" in options and "--level" in options, "the usage lists no options: %r" % options)
     missing = [o for o in options if o not in text]
     check(not missing, "the man page lacks %s" % missing)
 

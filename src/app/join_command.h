@@ -1,0 +1,14 @@
+#pragma once
+// The game's option to join an online match from the command line:
+//   rondavex --join ADDRESS[:PORT] [--skin K]
+// (K is a skin of the skin screen, 1 to 8). Kept apart from the other
+// options so the parsers stay small.
+
+#include <optional>
+#include <string>
+
+#include "net/client_session.h"
+
+// The client's settings when the arguments ask to join; nullopt otherwise,
+// or with `error` set when they ask badly.
+std::optional<net::ClientConfig> parseJoinOptions(int argc, char** argv, std::string& error);

@@ -1,0 +1,51 @@
+#pragma once
+// "Join Game": the host's address, typed (Backspace deletes, Return joins,
+// Escape goes back) or picked from the hosts joined last; then the lobby.
+
+#include <string>
+#include <vector>
+
+#include "menus/menu.h"
+#include "net/protocol.h"
+
+class JoinGameMenu : public Menu {
+public:
+    explicit JoinGameMenu(MenuState* state, std::string message = {});
+    void enter() override;
+    NextMenu onButton(int32_t index) override;
+    NextMenu onKey(int32_t key) override;
+    bool takesTyping() const override { return true; }
+    void onText(const std::string& text) override;
+
+    std::string address;                // as typed
+    std::vector<std::string> recent;    // one button each, after the field
+    static constexpr size_t longestAddress = 64;
+
+private:
+    NextMenu join();
+    void showAddress();
+    std::string message_;  // why the last try ended, shown under the field
+    int32_t joinIndex_ = -1;
+    int32_t backIndex_ = -1;
+};
+
+// The lobby of the joined host: every seat, its machine and its skin, until
+// the host starts its match (the menus then end) or the session ends.
+class OnlineLobbyMenu : public Menu {
+public:
+    explicit OnlineLobbyMenu(MenuState* state) : Menu(state) {}
+    void enter() override;
+    NextMenu onButton(int32_t index) override;
+    NextMenu onKey(int32_t key) override;
+    NextMenu onFrame() override;
+
+    // The text of seat `i` of `lobby` as the screen shows it.
+    static std::string seatLine(const net::Lobby& lobby, size_t i, const std::vector<uint8_t>& ownSeats);
+
+    // The screen's lines for the lobby as it is now.
+    std::vector<std::string> lines() const;
+
+private:
+    void rebuild();
+    std::vector<std::string> shown_;
+};

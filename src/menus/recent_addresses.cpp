@@ -1,0 +1,50 @@
+#include "menus/recent_addresses.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+std::string configDir() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/rondavex";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/rondavex";
+    return {};
+}
+}  // namespace
+
+std::string recentAddressesPath() {
+    const std::string dir = configDir();
+    return dir.empty() ? dir : dir + "/recent_hosts.txt";
+}
+
+std::vector<std::string> loadRecentAddresses() {
+    std::vector<std::string> out;
+    const std::string path = recentAddressesPath();
+    if (path.empty()) return out;
+    std::ifstream in(path);
+    std::string line;
+    while (out.size() < recentAddressCount && std::getline(in, line)) {
+        // Only what the address field could have taken: printable, short.
+        if (line.empty() || line.size() > 64) continue;
+        if (std::any_of(line.begin(), line.end(), [](char c) { return c <= ' ' || c > '~'; })) continue;
+        if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+    }
+    return out;
+}
+
+void rememberAddress(const std::string& address) {
+    const std::string path = recentAddressesPath();
+    if (path.empty() || address.empty()) return;
+    std::vector<std::string> list = loadRecentAddresses();
+    list.erase(std::remove(list.begin(), list.end(), address), list.end());
+    list.insert(list.begin(), address);
+    if (list.size() > recentAddressCount) list.resize(recentAddressCount);
+    const std::string dir = configDir();
+    const size_t slash = dir.rfind('/');
+    if (slash != std::string::npos) mkdir(dir.substr(0, slash).c_str(), 0755);
+    mkdir(dir.c_str(), 0755);
+    std::ofstream out(path, std::ios::trunc);
+    for (const std::string& a : list) out << a << '\n';
+}

@@ -1,0 +1,119 @@
+#include "net/headless_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "arena/arena.h"
+#include "gfx/clock.h"
+#include "gfx/textures.h"
+#include "levels/level_data.h"
+#include "levels/level_list.h"
+#include "net/host_session.h"
+
+namespace net {
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int) { stopRequested = 1; }
+
+std::string firstListedLevel() {
+    std::vector<LevelListEntry> levels;
+    loadLevelList("levels/levels.txt", levels);
+    return levels.empty() ? std::string("levels/crossroads.txt") : levels.front().file;
+}
+
+void sleepUntil(double when) {
+    for (double wait = when - wallClock(); wait > 0.0 && !stopRequested; wait = when - wallClock()) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 0.01)));
+    }
+}
+
+}  // namespace
+
+int runHeadlessHost(const HeadlessHostOptions& options) {
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    // Nothing here draws: no image is read for the level's textures.
+    setTextureLoading(false);
+
+    HostConfig config;
+    config.port = options.port;
+    config.bindAddress = options.bindAddress;
+    config.seats = options.players;
+    config.levelFile = options.levelFile.empty() ? firstListedLevel() : options.levelFile;
+    config.levelName = config.levelFile;
+
+    auto level = std::make_unique<LevelData>();
+    if (!level->load(config.levelFile)) {
+        std::fprintf(stderr, "Unable to load the level \"%s\"\n", config.levelFile.c_str());
+        return 1;
+    }
+    if (level->spawnPoints.size() < static_cast<size_t>(config.seats)) {
+        std::fprintf(stderr, "The level \"%s\" has %zu spawn points, fewer than %d players\n", config.levelFile.c_str(),
+                     level->spawnPoints.size(), config.seats);
+        return 1;
+    }
+
+    HostSession session;
+    std::string error;
+    if (!session.listen(config, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("Hosting %d-player matches on %s, UDP port %u\n", config.seats, config.levelFile.c_str(),
+                static_cast<unsigned>(options.port));
+    std::fflush(stdout);
+
+    Arena arena;
+    int played = 0;
+    double firstJoin = -1.0;
+    while (!stopRequested) {
+        // Lobby: wait for the seats.
+        session.service();
+        const double now = wallClock();
+        if (session.clientCount() == 0) {
+            firstJoin = -1.0;
+            sleepUntil(now + 0.01);
+            continue;
+        }
+        if (firstJoin < 0.0) firstJoin = now;
+        if (session.takenSeats() < config.seats && now - firstJoin < options.seatWait) {
+            sleepUntil(now + 0.01);
+            continue;
+        }
+
+        session.startMatch(arena, *level);
+        std::printf("Match %d started\n", played + 1);
+        std::fflush(stdout);
+        double next = wallClock();
+        double overAt = -1.0;
+        while (!stopRequested) {
+            session.service();
+            if (session.clientCount() == 0) break;  // everybody left: back to the lobby
+            session.step(arena, next, options.stepLength);
+            if (arena.matchOver && overAt < 0.0) {
+                overAt = next;
+                std::printf("Match %d over: player %d wins\n", played + 1, arena.winner + 1);
+                std::fflush(stdout);
+            }
+            if (overAt >= 0.0 && next - overAt > options.restartDelay) break;
+            next += options.stepLength;
+            // A host that fell behind catches up at once rather than for ever.
+            if (wallClock() - next > 0.25) next = wallClock();
+            sleepUntil(next);
+        }
+        session.endMatch();
+        arena.reset();
+        if (overAt >= 0.0) ++played;
+        if (options.matches > 0 && played >= options.matches) break;
+    }
+    session.close("The host is shutting down");
+    return 0;
+}
+
+}  // namespace net

@@ -1,0 +1,31 @@
+#pragma once
+// A match server for a machine nobody sits at: no window, no audio, no GL.
+// It waits for clients, starts a match when its seats are taken (or, once a
+// client is there, after seatWait seconds with the free seats given to
+// computer players), and starts the next match after each end.
+
+#include <cstdint>
+#include <string>
+
+#include "net/protocol.h"
+
+namespace net {
+
+struct HeadlessHostOptions {
+    uint16_t port = defaultPort;
+    std::string bindAddress;          // empty: every interface
+    std::string levelFile;            // empty: the first level of the level list
+    std::string dataDir;              // the data directory (the command line's; read by the caller)
+    int players = 2;                  // seats of the match, 2 to 4
+    double seatWait = 30.0;           // seconds from the first join to a start with free seats
+    double restartDelay = 5.0;        // seconds between a match's end and the next
+    int matches = 0;                  // matches to host before leaving; 0 for ever
+    double stepLength = 1.0 / 60.0;   // seconds of simulation per step
+};
+
+// Runs until the matches are done or the process is asked to stop
+// (SIGINT, SIGTERM); the process's exit status: 1 when the level cannot be
+// read or the port cannot be opened (with a message), else 0.
+int runHeadlessHost(const HeadlessHostOptions& options);
+
+}  // namespace net

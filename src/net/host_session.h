@@ -1,0 +1,135 @@
+#pragma once
+// The host of an online match: it listens for clients, gives them seats,
+// runs the only simulation of the match and sends its state and events.
+//
+// The host's Arena is stepped here, with the actions that came from the
+// clients (applied at the host's own step length), from the host's own
+// players (applied by the caller before step) and from computer players for
+// seats nobody holds. Several times a second each client gets the world's
+// state on the unreliable channel; what makes a sound or an effect, the end
+// of the match and the pause go on the reliable one.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/protocol.h"
+#include "players/player_action.h"
+
+class Arena;
+class LevelData;
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace net {
+
+// The action of a seat no person holds (a computer player). Until one is
+// given, such seats stand idle.
+using ComputerSeat = std::function<PlayerAction(const Arena& arena, int seat, double stepLength)>;
+
+struct HostConfig {
+    uint16_t port = defaultPort;
+    // Address to listen on; empty for every interface of the machine.
+    std::string bindAddress;
+    int seats = 2;                     // 2 to maxSeats
+    std::vector<uint8_t> hostSkins;    // the host machine's own players (none on a window-less host)
+    std::string levelFile;             // under levels/
+    std::string levelName;
+    double snapshotRate = 30.0;        // snapshots per second
+};
+
+struct ClientStats {
+    uint8_t machine = 0;
+    std::vector<uint8_t> seats;
+    uint64_t bytesSent = 0;      // message bytes handed to ENet for this client
+    uint64_t packetsSent = 0;
+    uint64_t bytesReceived = 0;
+};
+
+class HostSession {
+public:
+    HostSession();
+    ~HostSession();
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+    // Opens the UDP port; false with `error` set when it cannot (in use).
+    bool listen(const HostConfig& config, std::string& error);
+    // Takes every packet that has arrived: joins, inputs, departures.
+    void service();
+
+    // Seats held by the host's players and by clients.
+    int takenSeats() const;
+    int clientCount() const;
+    const std::vector<Seat>& seats() const { return seats_; }
+    bool matchRunning() const { return running_; }
+
+    // Resets `arena` and sets it up for a match on `level` (loaded from
+    // config.levelFile) with every seat: free seats go to computer players.
+    // Tells the clients.
+    void startMatch(Arena& arena, const LevelData& level);
+    // One step of `stepLength` seconds at host time `now`: the clients' and
+    // the computer players' actions, the arena's rules (unless paused),
+    // events and, when due, a snapshot to every client.
+    void step(Arena& arena, double now, double stepLength);
+    // Pauses or resumes the match on every machine (the host's alone).
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    // Back to the lobby after a match (its seats stay with their machines;
+    // the computer players' seats become free again).
+    void endMatch();
+    // Tells every client the host is leaving and closes the port.
+    void close(const std::string& message);
+
+    void setComputerSeat(ComputerSeat seat) { computerSeat_ = std::move(seat); }
+
+    DropCounters drops;
+    std::vector<ClientStats> clientStats() const;
+    // Every byte the host's socket sent: messages with ENet's headers,
+    // acknowledgements and pings.
+    uint64_t wireBytesSent() const;
+    // Messages the host prints (joins, departures, refusals), one per line,
+    // also kept here for tests.
+    std::vector<std::string> log;
+
+private:
+    struct Client;
+    struct HeldInput {
+        SeatInput latest;
+        uint32_t sequence = 0;
+        bool any = false;
+        bool firePending = false;
+        bool insideViewPending = false;
+    };
+
+    void onReceive(_ENetPeer* peer, const uint8_t* data, size_t size);
+    void onHello(_ENetPeer* peer, const Hello& hello);
+    void onInput(Client& client, const Input& input);
+    void onDisconnect(_ENetPeer* peer);
+    Client* clientOf(_ENetPeer* peer);
+    void removeClient(Client* client);
+    void broadcast(const Message& message);
+    void sendTo(Client& client, const Message& message);
+    void sendLobby();
+    void say(const std::string& line);
+    void collectEffects(Arena& arena);
+
+    HostConfig config_;
+    _ENetHost* host_ = nullptr;
+    std::vector<std::unique_ptr<Client>> clients_;
+    std::vector<Seat> seats_;
+    std::vector<HeldInput> inputs_;
+    std::vector<const void*> knownEffects_;
+    std::vector<Event> pendingEvents_;
+    ComputerSeat computerSeat_;
+    uint8_t nextMachine_ = 1;
+    uint32_t tick_ = 0;
+    double lastSnapshot_ = -1.0e9;
+    bool running_ = false;
+    bool paused_ = false;
+    bool matchOverSent_ = false;
+};
+
+}  // namespace net

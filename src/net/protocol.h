@@ -1,0 +1,212 @@
+#pragma once
+// The messages between a match host and its clients, and their encoding.
+//
+// Every packet starts with a header: the magic bytes 'R' 'X', the protocol
+// version (one byte) and the message kind (one byte). The body follows in
+// the explicit little-endian encoding of net/wire.h. Decoding is strict:
+// every length and count is checked against the bytes present and against
+// the limits below, every value against its range, and a packet that is
+// short, long, of an unknown kind or out of range is refused with a reason;
+// nothing of it is used. Unreliable channel: Input and Snapshot; reliable:
+// everything else.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "math/vec3.h"
+
+namespace net {
+
+// Changes whenever any message's layout or meaning changes; a host refuses
+// a client of another version (and the client says so).
+inline constexpr uint8_t protocolVersion = 1;
+// UDP port a host listens on unless told otherwise.
+inline constexpr uint16_t defaultPort = 27960;
+
+// Limits of the match, checked on every packet.
+inline constexpr int maxSeats = 4;
+inline constexpr int maxLocalPlayers = 2;   // seats one joining machine brings
+inline constexpr int skinCount = 8;         // skins of the skin screen
+inline constexpr int maxPowerups = 64;      // powerups in one snapshot
+inline constexpr int maxEvents = 32;        // events in one event packet
+inline constexpr size_t maxPacketBytes = 2048;
+inline constexpr size_t maxTextBytes = 200;  // messages, level paths, build names
+inline constexpr int maxLives = 4;
+// No coordinate of a match lies beyond this (balls are out at 500 units from
+// the origin; missiles end at 200).
+inline constexpr double maxCoordinate = 1.0e5;
+inline constexpr double maxSpeed = 1.0e4;   // units per second
+inline constexpr double maxRadius = 100.0;
+
+enum class Kind : uint8_t {
+    Hello = 1,     // client -> host: version, build, local players and skins
+    Welcome = 2,   // host -> client: the seats it got
+    Refuse = 3,    // host -> client: why it may not join
+    Lobby = 4,     // host -> client: every seat, its machine and its skin
+    MatchStart = 5,// host -> client: level, seats and skins of the match
+    Input = 6,     // client -> host, unreliable: its players' actions
+    Snapshot = 7,  // host -> client, unreliable: the world's state
+    Events = 8,    // host -> client: sounds, effects, music, end, pause
+    Goodbye = 9,   // either way: leaving, with a reason
+};
+
+struct Hello {
+    uint8_t version = protocolVersion;  // the sender's protocol version
+    std::string build;                  // the sender's build name, for the message
+    std::vector<uint8_t> skins;         // one per local player (1 or 2), skin indices
+};
+
+struct Welcome {
+    std::vector<uint8_t> seats;  // the seats given to the client's players, in order
+};
+
+enum class RefuseReason : uint8_t { VersionMismatch = 1, Full = 2, MatchRunning = 3, BadHello = 4 };
+
+struct Refuse {
+    RefuseReason reason = RefuseReason::Full;
+    std::string message;  // shown as it is
+};
+
+enum class SeatKind : uint8_t { Free = 0, HostPlayer = 1, Remote = 2, Computer = 3 };
+
+struct Seat {
+    SeatKind kind = SeatKind::Free;
+    uint8_t machine = 0;  // 0 the host, then one number per joined machine
+    uint8_t skin = 0;
+};
+
+struct Lobby {
+    std::vector<Seat> seats;  // 2 to maxSeats
+    std::string levelName;
+};
+
+struct MatchStart {
+    std::string levelFile;      // relative to the run directory, under "levels/"
+    uint32_t levelChecksum = 0; // FNV-1a of the file's bytes: both machines load the same level
+    std::vector<uint8_t> skins; // one per seat
+};
+
+// One seat's controls in one input packet. `push` is a fraction of a full
+// push (length at most maxPushFraction); the host scales it by its own step
+// length, so no client can push harder by claiming a longer step. Fire and
+// the inside view are counters that wrap: a press is a change, so a lost
+// packet loses no press.
+struct SeatInput {
+    uint8_t seat = 0;
+    Vec3 push;
+    bool steer = false;
+    Vec3 aim;
+    uint8_t fireCount = 0;
+    uint8_t insideViewCount = 0;
+};
+
+struct Input {
+    uint32_t sequence = 0;  // newer packets carry higher numbers; older ones are ignored
+    std::vector<SeatInput> seats;  // 1 to maxLocalPlayers
+};
+
+struct BallState {
+    uint8_t lives = 0;
+    bool fell = false;
+    bool fast = false;
+    bool waiting = false;   // waiting for its spawn point, not drawn
+    uint8_t missiles = 0;
+    Vec3 position;
+    Vec3 velocity;
+    float radius = 2.0f;
+    std::array<float, 4> orientation{0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
+};
+
+struct PowerupState {
+    uint32_t id = 0;       // the host's serial number of the powerup
+    uint8_t type = 0;      // 0 missile, 1 big ball, 2 fast ball
+    int8_t owner = -1;     // seat of the owner, -1 on the level
+    bool flying = false;
+    Vec3 position;
+    Vec3 velocity;
+};
+
+struct Snapshot {
+    uint32_t tick = 0;
+    double hostTime = 0.0;   // seconds on the host's match clock
+    bool matchOver = false;
+    bool duel = false;
+    bool paused = false;
+    int8_t winner = -1;
+    float tiltAngle = 0.0f;  // degrees
+    Vec3 tiltAxis;
+    std::vector<BallState> balls;        // one per seat
+    std::vector<PowerupState> powerups;  // up to maxPowerups
+};
+
+enum class EventKind : uint8_t {
+    Sound = 1,     // a sound effect: `a` the effect, `b` the volume
+    Sparks = 2,    // pickup sparks round seat `a`'s ball
+    Smoke = 3,     // missile smoke at `position`
+    Firework = 4,  // a firework from `position`, `seconds` long
+    Music = 5,     // `a`: a MusicCue
+    MatchEnd = 6,  // `a`: the winner's seat
+    Pause = 7,     // `a`: 1 paused, 0 running
+};
+
+enum class MusicCue : uint8_t { Match = 0, Duel = 1, Halt = 2, FadeOut = 3, Victory = 4 };
+
+struct Event {
+    EventKind kind = EventKind::Sound;
+    uint8_t a = 0;
+    uint8_t b = 0;
+    Vec3 position;
+    float seconds = 0.0f;
+};
+
+struct Events {
+    uint32_t tick = 0;
+    std::vector<Event> events;  // 1 to maxEvents
+};
+
+enum class GoodbyeReason : uint8_t { Leaving = 1, HostClosing = 2, Kicked = 3 };
+
+struct Goodbye {
+    GoodbyeReason reason = GoodbyeReason::Leaving;
+    std::string message;
+};
+
+using Message = std::variant<Hello, Welcome, Refuse, Lobby, MatchStart, Input, Snapshot, Events, Goodbye>;
+
+// Why a packet was refused.
+enum class DecodeStatus : uint8_t {
+    Ok = 0,
+    Truncated,    // shorter than its header or its fields
+    Oversized,    // longer than maxPacketBytes, or bytes left after the last field
+    BadMagic,     // not one of ours
+    BadVersion,   // another protocol version (only Hello may carry one)
+    UnknownKind,
+    BadValue,     // a count, index or number out of its range
+    Count
+};
+
+const char* decodeStatusName(DecodeStatus status);
+
+// Encodes a message with its header.
+std::vector<uint8_t> encode(const Message& message);
+// Decodes one packet; `out` is set only on Ok.
+DecodeStatus decode(const uint8_t* data, size_t size, Message& out);
+
+// Packets refused, by reason; and packets from peers that are not in the
+// match or that speak for seats not theirs (counted by the sessions).
+struct DropCounters {
+    std::array<uint64_t, static_cast<size_t>(DecodeStatus::Count)> byStatus{};
+    uint64_t unknownPeer = 0;
+    uint64_t foreignSeat = 0;
+    uint64_t unexpected = 0;  // a valid message the receiver does not take in its state
+    uint64_t total() const;
+};
+
+// The FNV-1a 32-bit hash of a file's bytes; 0 when it cannot be read.
+uint32_t fileChecksum(const std::string& path);
+
+}  // namespace net

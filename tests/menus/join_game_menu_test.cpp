@@ -1,0 +1,132 @@
+// "Join Game": the address field's keys, the hosts joined last, the lobby's
+// seat lines and the way back when the session ends.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "menus/join_game_menu.h"
+#include "menus/menu_state.h"
+#include "menus/recent_addresses.h"
+#include "menus/root_menu.h"
+#include "support/gl_context.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class JoinGameMenuTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        // The hosts joined last live in a directory of this test's own.
+        dir = fs::temp_directory_path() / ("rondavex-join-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        savedConfig = old ? old : "";
+        hadConfig = old != nullptr;
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        menus.online.join = [this](const std::string& address, int, std::string& error) {
+            joined.push_back(address);
+            if (address == "refused") {
+                error = "Unknown host address: refused";
+                return false;
+            }
+            return true;
+        };
+        menus.online.lobby = [this]() -> const net::Lobby* { return &lobby; };
+        menus.online.ownSeats = [] { return std::vector<uint8_t>{1}; };
+        menus.online.endMessage = [this] { return endMessage; };
+        menus.online.leave = [this] { ++leaves; };
+    }
+    void TearDown() override {
+        if (hadConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(dir);
+    }
+    void show(std::unique_ptr<Menu> m) {
+        menus.current = std::move(m);
+        menus.current->enter();
+    }
+    JoinGameMenu* join() { return dynamic_cast<JoinGameMenu*>(menus.current.get()); }
+
+    fs::path dir;
+    std::string savedConfig;
+    bool hadConfig = false;
+    MenuState menus;
+    std::vector<std::string> joined;
+    net::Lobby lobby;
+    std::string endMessage;
+    int leaves = 0;
+};
+
+}  // namespace
+
+TEST_F(JoinGameMenuTest, TypingBackspaceReturnAndEscape) {
+    show(std::make_unique<JoinGameMenu>(&menus));
+    menus.textEntered("192.168.1.7:27960 ;x/");  // space, ';' and '/' cannot be part of an address
+    EXPECT_EQ(join()->address, "192.168.1.7:27960x");
+    menus.keyPressed(SDLK_BACKSPACE);
+    EXPECT_EQ(join()->address, "192.168.1.7:27960");
+    EXPECT_EQ(static_cast<TextButton&>(*join()->buttons.front()).text, "Address: 192.168.1.7:27960_");
+    ASSERT_TRUE(menus.keyPressed(SDLK_RETURN));
+    EXPECT_EQ(joined, std::vector<std::string>{"192.168.1.7:27960"});
+    ASSERT_NE(dynamic_cast<OnlineLobbyMenu*>(menus.current.get()), nullptr) << "Return did not join";
+    EXPECT_EQ(loadRecentAddresses(), std::vector<std::string>{"192.168.1.7:27960"}) << recentAddressesPath();
+
+    show(std::make_unique<JoinGameMenu>(&menus));
+    EXPECT_EQ(join()->address, "192.168.1.7:27960") << "the field starts with the last host";
+    ASSERT_TRUE(menus.keyPressed(SDLK_ESCAPE));
+    EXPECT_NE(dynamic_cast<RootMenu*>(menus.current.get()), nullptr);
+}
+
+TEST_F(JoinGameMenuTest, AnAddressThatCannotBeJoinedStaysWithItsMessage) {
+    show(std::make_unique<JoinGameMenu>(&menus));
+    menus.textEntered("refused");
+    ASSERT_TRUE(menus.keyPressed(SDLK_RETURN));
+    ASSERT_NE(join(), nullptr);
+    bool shown = false;
+    for (const auto& b : join()->buttons) {
+        auto* t = dynamic_cast<TextButton*>(b.get());
+        shown = shown || (t && t->text == "Unknown host address: refused" && !t->enabled);
+    }
+    EXPECT_TRUE(shown) << "the refusal is not on the screen";
+    EXPECT_TRUE(loadRecentAddresses().empty()) << "an address never joined is not remembered";
+}
+
+TEST_F(JoinGameMenuTest, RecentHostsKeepTheNewestFiveOnce) {
+    for (const char* a : {"a", "b", "c", "d", "e", "f", "b"}) rememberAddress(a);
+    EXPECT_EQ(loadRecentAddresses(), (std::vector<std::string>{"b", "f", "e", "d", "c"}));
+    std::ofstream(recentAddressesPath(), std::ios::app) << "bad address\n\x01\n";
+    EXPECT_EQ(loadRecentAddresses().size(), 5u) << "lines no field could hold are skipped";
+}
+
+TEST_F(JoinGameMenuTest, TheLobbyListsSeatsMachinesAndSkinsAndFollowsTheSession) {
+    lobby.levelName = "Crossroads";
+    lobby.seats = {net::Seat{net::SeatKind::HostPlayer, 0, 2}, net::Seat{net::SeatKind::Remote, 1, 0},
+                   net::Seat{net::SeatKind::Remote, 2, 7}, net::Seat{net::SeatKind::Free, 0, 0}};
+    show(std::make_unique<OnlineLobbyMenu>(&menus));
+    auto* lobbyMenu = dynamic_cast<OnlineLobbyMenu*>(menus.current.get());
+    EXPECT_EQ(lobbyMenu->lines(),
+              (std::vector<std::string>{"Level: Crossroads", "Seat 1: the host's player, skin 3",
+                                        "Seat 2: this machine, skin 1", "Seat 3: machine 2, skin 8",
+                                        "Seat 4: free (a computer player if nobody takes it)",
+                                        "The host starts the match"}));
+    lobby.seats[3] = net::Seat{net::SeatKind::Remote, 3, 4};
+    menus.frame();
+    auto* t = dynamic_cast<TextButton*>(menus.current->buttons[4].get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, "Seat 4: machine 3, skin 5") << "the screen did not follow the lobby";
+
+    endMessage = "The host left the match";
+    ASSERT_TRUE(menus.frame());
+    ASSERT_NE(join(), nullptr) << "an ended session goes back to the address screen";
+    show(std::make_unique<OnlineLobbyMenu>(&menus));
+    endMessage.clear();
+    menus.keyPressed(SDLK_ESCAPE);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_NE(join(), nullptr);
+}

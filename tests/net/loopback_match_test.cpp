@@ -1,0 +1,395 @@
+// A host and two clients in one process, over ENet on the loopback address:
+// a scripted match played to its end, joins, refusals and departures.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/arena.h"
+#include "bodies/sphere.h"
+#include "gfx/clock.h"
+#include "levels/level_data.h"
+#include "net/client_session.h"
+#include "net/headless_host.h"
+#include "net/host_session.h"
+#include "net/protocol.h"
+#include "players/player.h"
+
+using namespace net;
+
+namespace {
+
+// Seat 0 stands on a platform at the origin; the other seats spawn 480 units
+// down, 20 short of the fall-out distance, so a life ends in about a second.
+const char* const dropLevelFile = "levels/net_test_drop.txt";
+const char* const dropLevel =
+    "SURFACES\n"
+    "parallelogram\n-5 0 -5\n0 0 10\n10 0 0\n0 0\n0 1\n1 1\n1 0\n||\n"
+    "SPAWNPOINTS\n0 2.5 0\n30 -480 0\n-30 -480 0\n0 -480 30\n||\n"
+    "POWERUPS\nmissile\n0 3 4\n||\n";
+
+// A port of this process's own, so parallel test programs do not meet.
+uint16_t testPort(int k) { return static_cast<uint16_t>(30000 + (getpid() * 7 + k * 131) % 20000); }
+
+class LoopbackMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(dropLevelFile) << dropLevel;
+        ASSERT_TRUE(level.load(dropLevelFile));
+        savedArena = theArena;
+        theArena = &hostArena;
+    }
+    void TearDown() override {
+        std::remove(dropLevelFile);
+        theArena = savedArena;
+    }
+
+    HostConfig hostConfig(int seats, int k) {
+        HostConfig c;
+        c.port = testPort(k);
+        c.bindAddress = "127.0.0.1";
+        c.seats = seats;
+        c.hostSkins = {0};
+        c.levelFile = dropLevelFile;
+        return c;
+    }
+    ClientConfig clientConfig(const HostConfig& h, std::vector<uint8_t> skins) {
+        ClientConfig c;
+        c.address = "127.0.0.1";
+        c.port = h.port;
+        c.skins = std::move(skins);
+        return c;
+    }
+
+    // Services everybody on a simulated clock of 60 steps a second until
+    // `done`, at most `cap` steps; the steps taken, or -1 at the cap.
+    int run(const std::function<void(int)>& stepAll, const std::function<bool()>& done, int cap) {
+        for (int i = 0; i < cap; ++i) {
+            if (done()) return i;
+            stepAll(i);
+        }
+        return -1;
+    }
+
+    LevelData level;
+    Arena hostArena;
+    Arena* savedArena = nullptr;
+    double clock = 100.0;
+    const double dt = 1.0 / 60.0;
+};
+
+struct HostRecord {
+    double time;
+    std::vector<Vec3> positions;
+    std::vector<bool> inPlay;
+    std::vector<int> lives;
+};
+
+// The host's position of `seat` at `t`, blended between its recorded steps;
+// false where no such moment is recorded or the ball jumped (a respawn).
+bool hostPositionAt(const std::vector<HostRecord>& history, double t, size_t seat, Vec3& out) {
+    for (size_t i = 0; i + 1 < history.size(); ++i) {
+        const HostRecord& a = history[i];
+        const HostRecord& b = history[i + 1];
+        if (t < a.time || t > b.time) continue;
+        // Out of play, or a life lost (and the ball put back) between the two.
+        if (!a.inPlay[seat] || !b.inPlay[seat] || a.lives[seat] != b.lives[seat]) return false;
+        const double f = (t - a.time) / (b.time - a.time);
+        out = Vec3::raw(a.positions[seat].x + (b.positions[seat].x - a.positions[seat].x) * f,
+                        a.positions[seat].y + (b.positions[seat].y - a.positions[seat].y) * f,
+                        a.positions[seat].z + (b.positions[seat].z - a.positions[seat].z) * f);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(LoopbackMatch, ScriptedMatchEndsTheSameOnTheHostAndBothClients) {
+    const HostConfig hc = hostConfig(3, 1);
+    HostSession host;
+    std::string error;
+    ASSERT_TRUE(host.listen(hc, error)) << error;
+    Arena arenaA, arenaB;
+    ClientSession a, b;
+    ASSERT_TRUE(a.connect(clientConfig(hc, {3}), error)) << error;
+    ASSERT_TRUE(b.connect(clientConfig(hc, {5}), error)) << error;
+
+    auto serviceAll = [&] {
+        host.service();
+        a.service(arenaA, clock);
+        b.service(arenaB, clock);
+    };
+    ASSERT_NE(run([&](int) { serviceAll(); usleep(1000); }, [&] { return host.takenSeats() == 3; }, 3000), -1)
+        << "the clients never took their seats";
+    EXPECT_EQ(a.seats(), std::vector<uint8_t>{1});
+    EXPECT_EQ(b.seats(), std::vector<uint8_t>{2});
+
+    host.startMatch(hostArena, level);
+    std::vector<HostRecord> history;
+    int checked = 0;
+    double worst = 0.0;
+    std::string worstAt;
+    const int steps = run(
+        [&](int i) {
+            clock += dt;
+            serviceAll();
+            // The script: both clients roll their balls along +x, client A
+            // fires now and then; the host's own player stands still.
+            PlayerAction push;
+            push.push = Vec3(1.0, 0.0, 0.0);
+            push.aim = Vec3(1.0, 0.0, 0.0);
+            push.fire = i % 90 == 45;
+            a.sendInput({push});
+            push.fire = false;
+            push.push = Vec3(0.0, 0.0, -1.0);
+            b.sendInput({push});
+            host.step(hostArena, clock, dt);
+            HostRecord r{clock, {}, {}, {}};
+            for (const auto& p : hostArena.players) {
+                r.positions.push_back(p->ball->position);
+                r.inPlay.push_back(p->inPlay());
+                r.lives.push_back(p->lives);
+            }
+            history.push_back(r);
+            a.service(arenaA, clock);
+            b.service(arenaB, clock);
+            for (auto [session, arena] : {std::pair{&a, &arenaA}, std::pair{&b, &arenaB}}) {
+                if (!session->present(*arena, clock)) continue;
+                for (size_t seat = 0; seat < arena->players.size(); ++seat) {
+                    Vec3 hostAt;
+                    if (!arena->players[seat]->inPlay() ||
+                        !hostPositionAt(history, session->drawnHostTime(), seat, hostAt))
+                        continue;
+                    const double d = (arena->players[seat]->ball->position - hostAt).length();
+                    ++checked;
+                    if (d > 1.0 && std::getenv("NET_DEBUG"))
+                        std::printf("seat %zu drawn %.3f %.3f %.3f host %.3f %.3f %.3f t=%.4f clock=%.4f\n", seat,
+                                    arena->players[seat]->ball->position.x, arena->players[seat]->ball->position.y,
+                                    arena->players[seat]->ball->position.z, hostAt.x, hostAt.y, hostAt.z,
+                                    session->drawnHostTime(), clock),
+                        std::printf("  latest snapshot t=%.4f y=%.3f lives=%d\n", session->latest()->hostTime,
+                                    session->latest()->balls[seat].position.y, session->latest()->balls[seat].lives);
+                    if (d > worst) {
+                        worst = d;
+                        worstAt = "seat " + std::to_string(seat) + " at host time " +
+                                  std::to_string(session->drawnHostTime());
+                    }
+                }
+            }
+        },
+        [&] { return hostArena.matchOver && a.matchEnded() && b.matchEnded(); }, 60 * 120);
+    ASSERT_NE(steps, -1) << "the match did not end on every machine within two minutes of play";
+
+    // Let the last state reach the clients' drawn moment.
+    run([&](int) {
+            clock += dt;
+            serviceAll();
+            host.step(hostArena, clock, dt);
+            a.service(arenaA, clock);
+            b.service(arenaB, clock);
+            a.present(arenaA, clock);
+            b.present(arenaB, clock);
+        },
+        [] { return false; }, 30);
+
+    for (auto [name, session, arena] : {std::tuple{"A", &a, &arenaA}, std::tuple{"B", &b, &arenaB}}) {
+        EXPECT_EQ(session->winner(), hostArena.winner) << "client " << name;
+        EXPECT_EQ(arena->winner, hostArena.winner) << "client " << name;
+        EXPECT_TRUE(arena->matchOver) << "client " << name;
+        ASSERT_EQ(arena->players.size(), hostArena.players.size());
+        for (size_t i = 0; i < hostArena.players.size(); ++i)
+            EXPECT_EQ(arena->players[i]->lives, hostArena.players[i]->lives) << "client " << name << " seat " << i;
+        EXPECT_EQ(session->drops.total(), 0u) << "client " << name;
+    }
+    EXPECT_EQ(hostArena.players[1]->lives, 0) << "the script rolls client A's ball off for good";
+    std::printf("loopback match: %d steps, %d drawn positions checked, worst %.4f units off the host's\n", steps, checked,
+                worst);
+    EXPECT_GT(checked, 1000);
+    EXPECT_LT(worst, 1.0) << "a drawn ball strayed " << worst << " units from the host's, " << worstAt;
+    EXPECT_EQ(host.drops.total(), 0u);
+}
+
+TEST_F(LoopbackMatch, AMismatchedBuildIsRefusedWithAMessageOnBothSides) {
+    const HostConfig hc = hostConfig(2, 2);
+    HostSession host;
+    std::string error;
+    ASSERT_TRUE(host.listen(hc, error)) << error;
+    Arena arena;
+    ClientSession c;
+    ClientConfig cc = clientConfig(hc, {1});
+    cc.version = protocolVersion + 1;
+    ASSERT_TRUE(c.connect(cc, error));
+    ASSERT_NE(run([&](int) { host.service(); c.service(arena, clock); usleep(1000); },
+                  [&] { return c.state() == ClientState::Ended; }, 5000),
+              -1);
+    EXPECT_NE(c.endMessage().find("Version mismatch"), std::string::npos) << c.endMessage();
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_NE(host.log.back().find("Version mismatch"), std::string::npos) << host.log.back();
+    EXPECT_EQ(host.takenSeats(), 1);
+}
+
+TEST_F(LoopbackMatch, ALeavingClientsSeatsGoToComputerPlayersAndTheMatchGoesOn) {
+    const HostConfig hc = hostConfig(3, 3);
+    HostSession host;
+    int computerCalls = 0;
+    host.setComputerSeat([&](const Arena&, int seat, double) {
+        EXPECT_EQ(seat, 1);
+        ++computerCalls;
+        return PlayerAction{};
+    });
+    std::string error;
+    ASSERT_TRUE(host.listen(hc, error)) << error;
+    Arena arenaA, arenaB;
+    auto a = std::make_unique<ClientSession>();
+    ClientSession b;
+    ASSERT_TRUE(a->connect(clientConfig(hc, {2}), error));
+    ASSERT_TRUE(b.connect(clientConfig(hc, {4}), error));
+    ASSERT_NE(run([&](int) { host.service(); a->service(arenaA, clock); b.service(arenaB, clock); usleep(1000); },
+                  [&] { return host.takenSeats() == 3; }, 3000),
+              -1);
+    host.startMatch(hostArena, level);
+    for (int i = 0; i < 30; ++i) {
+        clock += dt;
+        host.service();
+        host.step(hostArena, clock, dt);
+    }
+    a.reset();  // says goodbye and goes
+    ASSERT_NE(run([&](int) { clock += dt; host.service(); host.step(hostArena, clock, dt); b.service(arenaB, clock);
+                      usleep(1000); },
+                  [&] { return host.seats()[1].kind == SeatKind::Computer; }, 3000),
+              -1);
+    EXPECT_TRUE(host.matchRunning());
+    EXPECT_EQ(host.clientCount(), 1);
+    const int before = computerCalls;
+    for (int i = 0; i < 10; ++i) {
+        clock += dt;
+        host.service();
+        host.step(hostArena, clock, dt);
+    }
+    EXPECT_EQ(computerCalls - before, 10) << "the computer player acts for the seat every step";
+    EXPECT_EQ(b.state(), ClientState::Playing);
+}
+
+TEST_F(LoopbackMatch, TheHostLeavingEndsTheMatchOnEveryClientWithAMessage) {
+    const HostConfig hc = hostConfig(2, 4);
+    auto host = std::make_unique<HostSession>();
+    std::string error;
+    ASSERT_TRUE(host->listen(hc, error)) << error;
+    Arena arena;
+    ClientSession c;
+    ASSERT_TRUE(c.connect(clientConfig(hc, {1}), error));
+    ASSERT_NE(run([&](int) { host->service(); c.service(arena, clock); usleep(1000); },
+                  [&] { return host->takenSeats() == 2; }, 3000),
+              -1);
+    host->startMatch(hostArena, level);
+    ASSERT_NE(run([&](int) { clock += dt; host->service(); host->step(hostArena, clock, dt); c.service(arena, clock);
+                      usleep(1000); },
+                  [&] { return c.state() == ClientState::Playing; }, 3000),
+              -1);
+    host->close("The host is shutting down");
+    ASSERT_NE(run([&](int) { c.service(arena, clock); usleep(1000); },
+                  [&] { return c.state() == ClientState::Ended; }, 3000),
+              -1);
+    EXPECT_NE(c.endMessage().find("The host left the match"), std::string::npos) << c.endMessage();
+}
+
+TEST_F(LoopbackMatch, PacketsFromPeersThatNeverJoinedOrForSeatsNotTheirsAreCountedAndIgnored) {
+    const HostConfig hc = hostConfig(3, 5);
+    HostSession host;
+    std::string error;
+    ASSERT_TRUE(host.listen(hc, error)) << error;
+
+    // Raw ENet peers: a stranger that never says Hello, and a liar that
+    // joins properly and then speaks for seat 0, the host's own player.
+    auto rawPeer = [&](ENetHost*& raw) {
+        raw = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress address;
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = hc.port;
+        ENetPeer* peer = enet_host_connect(raw, &address, 2, 0);
+        ENetEvent ev;
+        for (int i = 0; i < 500; ++i) {
+            host.service();
+            if (enet_host_service(raw, &ev, 2) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) return peer;
+        }
+        return static_cast<ENetPeer*>(nullptr);
+    };
+    auto sendRaw = [](ENetHost* raw, ENetPeer* peer, const std::vector<uint8_t>& bytes) {
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(raw);
+    };
+    auto pump = [&](ENetHost* raw, const std::function<bool()>& done) {
+        ENetEvent ev;
+        for (int i = 0; i < 500 && !done(); ++i) {
+            host.service();
+            if (enet_host_service(raw, &ev, 2) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        }
+    };
+    ENetHost* stranger = nullptr;
+    ENetPeer* strangerPeer = rawPeer(stranger);
+    ASSERT_NE(strangerPeer, nullptr);
+    ENetHost* liar = nullptr;
+    ENetPeer* liarPeer = rawPeer(liar);
+    ASSERT_NE(liarPeer, nullptr);
+    Hello hello;
+    hello.skins = {6};
+    sendRaw(liar, liarPeer, encode(hello));
+    pump(liar, [&] { return host.clientCount() == 1; });
+    ASSERT_EQ(host.clientCount(), 1);
+    host.startMatch(hostArena, level);
+
+    Input in;
+    in.sequence = 1;
+    SeatInput s;
+    s.seat = 1;
+    s.push = Vec3(1.0, 0.0, 0.0);
+    in.seats.push_back(s);
+    sendRaw(stranger, strangerPeer, encode(in));
+    sendRaw(stranger, strangerPeer, {'R', 'X', protocolVersion, 6, 1, 2});
+    pump(stranger, [&] { return host.drops.unknownPeer >= 2; });
+    EXPECT_EQ(host.drops.unknownPeer, 2u) << "the input and the garbage of a peer that never said Hello";
+
+    in.seats[0].seat = 0;
+    in.seats[0].push = Vec3(maxPushFraction, 0.0, 0.0);
+    sendRaw(liar, liarPeer, encode(in));
+    pump(liar, [&] { return host.drops.foreignSeat >= 1; });
+    EXPECT_EQ(host.drops.foreignSeat, 1u);
+    for (int i = 0; i < 20; ++i) {
+        clock += dt;
+        host.service();
+        host.step(hostArena, clock, dt);
+    }
+    EXPECT_EQ(hostArena.players[0]->ball->velocity.x, 0.0) << "the host's own ball was pushed by a client";
+    enet_peer_reset(strangerPeer);
+    enet_peer_reset(liarPeer);
+    enet_host_destroy(stranger);
+    enet_host_destroy(liar);
+}
+
+TEST(HeadlessHost, APortInUseEndsItWithStatusOneAndAMessage) {
+    HostSession holder;
+    HostConfig hc;
+    hc.port = testPort(6);
+    hc.bindAddress = "127.0.0.1";
+    std::string error;
+    ASSERT_TRUE(holder.listen(hc, error)) << error;
+    HeadlessHostOptions o;
+    o.port = hc.port;
+    o.bindAddress = "127.0.0.1";
+    o.matches = 1;
+    testing::internal::CaptureStderr();
+    const int status = runHeadlessHost(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("Unable to listen on UDP port " + std::to_string(hc.port)), std::string::npos) << err;
+}

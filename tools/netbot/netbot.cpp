@@ -1,0 +1,86 @@
+// A window-less client for link tests: joins a host, plays a fixed script
+// for its seat, draws nothing but keeps the blended state a real client
+// would draw, and prints one line at the end of the match:
+//   RESULT seat=S winner=W lives=L0,L1,.. snapshots=N longest_gap=SECONDS drops=D
+// Exit status: 0 after a match end, 3 when the session ended first (the
+// message on standard error), 4 when --seconds passed first.
+//   netbot --address A [--port N] [--skin K] [--script roll|idle] [--seconds S]
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "arena/arena.h"
+#include "gfx/clock.h"
+#include "gfx/textures.h"
+#include "net/client_session.h"
+#include "players/player.h"
+
+int main(int argc, char** argv) {
+    net::ClientConfig config;
+    std::string script = "roll";
+    double limit = 300.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i];
+        const char* v = argv[i + 1];
+        if (k == "--address") config.address = v;
+        else if (k == "--port") config.port = static_cast<uint16_t>(std::atoi(v));
+        else if (k == "--skin") config.skins = {static_cast<uint8_t>(std::atoi(v) % net::skinCount)};
+        else if (k == "--script") script = v;
+        else if (k == "--seconds") limit = std::atof(v);
+        else {
+            std::fprintf(stderr, "Unknown option %s\n", k.c_str());
+            return 2;
+        }
+    }
+    setTextureLoading(false);
+    Arena arena;
+    theArena = &arena;
+    net::ClientSession session;
+    std::string error;
+    if (!session.connect(config, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 3;
+    }
+    const double start = wallClock();
+    int frame = 0;
+    while (wallClock() - start < limit) {
+        const double now = wallClock();
+        session.service(arena, now);
+        if (session.state() == net::ClientState::Ended) return 3;
+        if (session.state() == net::ClientState::Playing) {
+            PlayerAction a;
+            if (script == "roll" && !session.seats().empty()) {
+                // Each seat rolls its own way, and fires now and then.
+                const int seat = session.seats()[0];
+                const double angle = 1.5707963 * seat + 0.3;
+                a.push = Vec3(std::cos(angle), 0.0, std::sin(angle));
+                a.aim = a.push;
+                a.fire = frame % 120 == 60;
+            }
+            session.sendInput({a});
+            session.present(arena, now);
+            // Done once the drawn state has reached the end.
+            if (session.matchEnded() && arena.matchOver) {
+                std::printf("RESULT seat=%d winner=%d lives=", session.seats().empty() ? -1 : session.seats()[0],
+                            arena.winner);
+                for (size_t i = 0; i < arena.players.size(); ++i)
+                    std::printf("%s%d", i ? "," : "", arena.players[i]->lives);
+                std::printf(" snapshots=%llu longest_gap=%.3f drops=%llu\n",
+                            static_cast<unsigned long long>(session.snapshotsReceived()), session.longestSnapshotGap(),
+                            static_cast<unsigned long long>(session.drops.total()));
+                std::fflush(stdout);
+                session.leave();
+                return 0;
+            }
+        }
+        ++frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    std::fprintf(stderr, "netbot: no match end within %.0f s\n", limit);
+    return 4;
+}
