@@ -1,12 +1,14 @@
 #include "net/headless_host.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
+#include "ai/computer_player.h"
 #include "arena/arena.h"
 #include "gfx/clock.h"
 #include "gfx/textures.h"
@@ -69,6 +71,17 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
                 static_cast<unsigned>(options.port));
     std::fflush(stdout);
 
+    // Free seats and the seats of clients that left are played by the
+    // computer (Normal), a new set for every match, seeded by its start time.
+    std::array<std::unique_ptr<ComputerPlayer>, maxSeats> computers;
+    uint64_t computerSeed = 0;
+    session.setComputerSeat([&computers, &computerSeed](const Arena& a, int seat, double stepLength) {
+        if (seat < 0 || seat >= maxSeats) return PlayerAction{};
+        std::unique_ptr<ComputerPlayer>& player = computers[static_cast<size_t>(seat)];
+        if (!player) player = std::make_unique<ComputerPlayer>(seat, Skill::Normal, computerSeed + static_cast<uint64_t>(seat));
+        return player->decide(a, stepLength);
+    });
+
     Arena arena;
     int played = 0;
     double firstJoin = -1.0;
@@ -87,6 +100,8 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
             continue;
         }
 
+        for (auto& c : computers) c.reset();
+        computerSeed = static_cast<uint64_t>(wallClock() * 1000.0);
         session.startMatch(arena, *level);
         std::printf("Match %d started\n", played + 1);
         std::fflush(stdout);
