@@ -358,11 +358,23 @@ TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
     ASSERT_EQ(game.pads.seatOf(id), 0);
     ASSERT_TRUE(game.pads.isMappedOnSeat(0));
     SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);
+    SDL_GameController* seen = SDL_GameControllerFromInstanceID(id);
+    ASSERT_NE(seen, nullptr);
+    // A press, then a release, each held until SDL has taken it in (a
+    // loaded machine can need more than one step).
     const auto button = [&](SDL_GameControllerButton b) {
         SDL_JoystickSetVirtualButton(pad, b, 1);
-        game.menuStep();
+        for (int i = 0; i < 50; ++i) {
+            game.menuStep();
+            if (SDL_GameControllerGetButton(seen, b)) break;
+        }
         SDL_JoystickSetVirtualButton(pad, b, 0);
-        return game.menuStep();
+        bool changed = false;
+        for (int i = 0; i < 50; ++i) {
+            changed = game.menuStep() || changed;
+            if (!SDL_GameControllerGetButton(seen, b)) break;
+        }
+        return changed;
     };
     button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
