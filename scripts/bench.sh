@@ -58,7 +58,7 @@ cat >"$build/bench_display_part.sh" <<EOF
 set -uo pipefail
 cd "$build"
 # Only the result lines: the game's own start-up messages are left out.
-quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|ball|view) check' ; }
+quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|ball|view|program) check' ; }
 
 echo
 echo "== 3. Frame rate at 1024 x 768, ${seconds} s after ${warmup} s warm-up (times between presented frames)"
@@ -113,7 +113,8 @@ status=\$?
 awk '/^sky/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d sky views compared, %d with stray one-level differences\n", n, d }' bench_verify.txt
 awk '/^ball/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without ball culling, %d differ\n", n, d }' bench_verify.txt
 awk '/^view/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without view culling, %d differ\n", n, d }' bench_verify.txt
-grep -E '^(ball|view).* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
+awk '/^program/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d scenario frames compared through the specialised programs and the single program, %d differ\\n", n, d }' bench_verify.txt
+grep -E '^(ball|view|program).* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
 exit \$status
 EOF
 rm -f "$build/bench_frames.txt"

@@ -5,6 +5,7 @@
 //   bench_render <scenario> [seconds=10] [warm-up seconds=3]
 //   bench_render startup     time from process start to the first menu frame
 //   bench_render profile <scenario>   the cost of each piece of a match frame
+//   bench_render primitives <scenario>   primitives and vertices the GL sets up per frame
 //   bench_render verify      pixel checks of the drawing shortcuts (exit 1 on a difference)
 //
 // Start-up is counted from RONDAVEX_LAUNCH_NS (CLOCK_REALTIME nanoseconds
@@ -97,6 +98,39 @@ double threadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Medians over `frames` frames of what the GL's vertex stage was handed
+// (primitives submitted, vertices) and what reached clipping, per frame.
+void countPrimitives(Game& game, Scenario scenario, int frames) {
+    if (!GLEW_ARB_pipeline_statistics_query) {
+        std::printf("%-9s primitives: the GL has no pipeline statistics queries\n", scenarioName(scenario));
+        return;
+    }
+    const GLenum kinds[3] = {GL_PRIMITIVES_SUBMITTED_ARB, GL_VERTICES_SUBMITTED_ARB, GL_CLIPPING_INPUT_PRIMITIVES_ARB};
+    std::vector<double> counts[3];
+    GLuint queries[3];
+    glGenQueries(3, queries);
+    for (int f = 0; f < frames;) {
+        for (int k = 0; k < 3; ++k) glBeginQuery(kinds[k], queries[k]);
+        const bool drawn = stepScenario(game, scenario);
+        for (int k = 0; k < 3; ++k) glEndQuery(kinds[k]);
+        if (!drawn) continue;
+        for (int k = 0; k < 3; ++k) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(queries[k], GL_QUERY_RESULT, &n);
+            counts[k].push_back(static_cast<double>(n));
+        }
+        ++f;
+    }
+    glDeleteQueries(3, queries);
+    double median[3];
+    for (int k = 0; k < 3; ++k) {
+        std::sort(counts[k].begin(), counts[k].end());
+        median[k] = counts[k][counts[k].size() / 2];
+    }
+    std::printf("%-9s primitives/frame=%.0f vertices/frame=%.0f clipped_input_primitives/frame=%.0f (medians of %d frames)\n",
+                scenarioName(scenario), median[0], median[1], median[2], frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,11 +151,13 @@ int main(int argc, char** argv) {
         game.resetToMenu();
         game.loadMenuBackground();
         failures += verifyViewCulling(game);
+        failures += verifySpecialisedPrograms(game);
         std::fflush(stdout);
         std::_Exit(failures == 0 ? 0 : 1);
     }
     const bool profile = name == "profile";
-    if (profile) {
+    const bool primitives = name == "primitives";
+    if (profile || primitives) {
         if (argc < 3) return 2;
         name = argv[2];
         ++argv;
@@ -151,6 +187,11 @@ int main(int argc, char** argv) {
     const Clock::time_point warmEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUp));
     while (Clock::now() < warmEnd) stepScenario(game, scenario);
 
+    if (primitives) {
+        countPrimitives(game, scenario, 60);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (profile) {
         profileFrames(game, 40);
         std::fflush(stdout);
