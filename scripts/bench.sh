@@ -105,7 +105,7 @@ else
 fi
 
 echo
-echo "== 4b. Primitives the GL sets up per frame (medians of 60 frames after ${warmup} s)"
+echo "== 4b. Primitives the GL sets up per frame (medians of 60 frames after 2 s, on a clock of 1/60 s a frame)"
 for s in menus shared2 split4 tilt fireworks; do
   ./bench_render primitives "\$s" 0 "$warmup" 2>/dev/null | grep -E ' primitives'
 done

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "gfx/clock.h"
 #include "gfx/window.h"
 #include "arena/arena.h"
 #include "bodies/sphere.h"
@@ -98,18 +99,30 @@ double threadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// A wall clock that moves 1/60 s per frame: the counted frames show the same
+// moments of the match in every run, however fast the machine draws them.
+double steadyTime = 1000.0;
+double steadyClock() { return steadyTime; }
+
 // Medians over `frames` frames of what the GL's vertex stage was handed
-// (primitives submitted, vertices) and what reached clipping, per frame.
+// (primitives submitted, vertices) and what reached clipping, per frame,
+// after two seconds of the scenario on the steady clock.
 void countPrimitives(Game& game, Scenario scenario, int frames) {
     if (!GLEW_ARB_pipeline_statistics_query) {
         std::printf("%-9s primitives: the GL has no pipeline statistics queries\n", scenarioName(scenario));
         return;
+    }
+    setWallClockSource(steadyClock);
+    for (int f = 0; f < 120; ++f) {
+        steadyTime += 1.0 / 60.0;
+        stepScenario(game, scenario);
     }
     const GLenum kinds[3] = {GL_PRIMITIVES_SUBMITTED_ARB, GL_VERTICES_SUBMITTED_ARB, GL_CLIPPING_INPUT_PRIMITIVES_ARB};
     std::vector<double> counts[3];
     GLuint queries[3];
     glGenQueries(3, queries);
     for (int f = 0; f < frames;) {
+        steadyTime += 1.0 / 60.0;
         for (int k = 0; k < 3; ++k) glBeginQuery(kinds[k], queries[k]);
         const bool drawn = stepScenario(game, scenario);
         for (int k = 0; k < 3; ++k) glEndQuery(kinds[k]);
@@ -122,6 +135,7 @@ void countPrimitives(Game& game, Scenario scenario, int frames) {
         ++f;
     }
     glDeleteQueries(3, queries);
+    setWallClockSource(nullptr);
     double median[3];
     for (int k = 0; k < 3; ++k) {
         std::sort(counts[k].begin(), counts[k].end());
@@ -184,14 +198,14 @@ int main(int argc, char** argv) {
     // out of every frame (culling: every ball face drawn).
     if (const char* without = std::getenv("BENCH_WITHOUT")) leaveOut(without);
 
-    const Clock::time_point warmEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUp));
-    while (Clock::now() < warmEnd) stepScenario(game, scenario);
-
     if (primitives) {
         countPrimitives(game, scenario, 60);
         std::fflush(stdout);
         std::_Exit(0);
     }
+    const Clock::time_point warmEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUp));
+    while (Clock::now() < warmEnd) stepScenario(game, scenario);
+
     if (profile) {
         profileFrames(game, 40);
         std::fflush(stdout);
