@@ -7,8 +7,10 @@
 #   3. frame rate of the real renderer at 1024 x 768 on Mesa llvmpipe under
 #      Xvfb: menus, 2-player shared view, 4-player split screen, a held tilt
 #      burst, end-of-match fireworks (bench_render)
-#   4. Neverball on the same Xvfb (installed by setup.sh --bench),
-#      its rate from Mesa's HUD dump, and our split-screen rate over it
+#   4. Neverball on the same Xvfb (installed by setup.sh --bench), with its
+#      default settings and with anisotropic filtering off, its rate from
+#      Mesa's HUD dump, and our split-screen and shared-view rates over it;
+#      the primitives a frame hands the GL, and the frame profile of split4
 #   5. start-up: process start to the first menu frame presented
 #   6. heap allocations per match step and per drawn frame (bench_alloc)
 #   7. the steps around each music change of a 3-player match and the
@@ -61,7 +63,7 @@ cat >"$build/bench_display_part.sh" <<EOF
 set -uo pipefail
 cd "$build"
 # Only the result lines: the game's own start-up messages are left out.
-quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|ball|view) check' ; }
+quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|ball|view|program) check' ; }
 
 echo
 echo "== 3. Frame rate at 1024 x 768, ${seconds} s after ${warmup} s warm-up (times between presented frames)"
@@ -70,30 +72,50 @@ for s in menus shared2 split4 tilt fireworks; do
 done
 
 echo
-echo "== 4. Peer: Neverball 1.6 on the same display"
-if [ -x /usr/games/neverball ]; then
+echo "== 4. Peer: Neverball 1.6 on the same display (default settings, then anisotropic filtering off)"
+# One Neverball run with extra lines for its settings file; prints its median rate.
+neverball_run() {
+  local label=\$1 extra=\$2 nb
   nb=\$(mktemp -d)
   mkdir -p "\$nb/home/.neverball" "\$nb/hud"
-  printf 'fullscreen 0\nwidth 1024\nheight 768\nvsync 0\n' >"\$nb/home/.neverball/neverballrc"
+  printf 'fullscreen 0\nwidth 1024\nheight 768\nvsync 0\n%b' "\$extra" >"\$nb/home/.neverball/neverballrc"
   HOME="\$nb/home" GALLIUM_HUD=fps GALLIUM_HUD_DUMP_DIR="\$nb/hud" GALLIUM_HUD_PERIOD=0.5 \
     /usr/games/neverball -l map-easy/easy.sol >"\$nb/log.txt" 2>&1 &
-  pid=\$!
+  local pid=\$!
   sleep \$(( $warmup + $seconds ))
   kill "\$pid" 2>/dev/null; wait "\$pid" 2>/dev/null
   # Half-second samples; the warm-up ones are left out.
-  sort -n <(tail -n +\$(( $warmup * 2 + 1 )) "\$nb/hud/fps") | awk '{v[NR]=\$1} END {
-    if (NR == 0) { print "neverball: no frame-rate samples"; exit }
+  sort -n <(tail -n +\$(( $warmup * 2 + 1 )) "\$nb/hud/fps") | awk -v label="\$label" '{v[NR]=\$1} END {
+    if (NR == 0) { printf "%s: no frame-rate samples\n", label; exit }
     m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2
-    printf "neverball samples=%d median_fps=%.1f min_fps=%.1f max_fps=%.1f\n", NR, m, v[1], v[NR] }' | tee nb.txt
-  ours=\$(awk '/^split4 /{for(i=1;i<=NF;i++) if(\$i ~ /^median_fps=/){sub("median_fps=","",\$i); print \$i}}' bench_frames.txt | tail -1)
-  peer=\$(awk '{for(i=1;i<=NF;i++) if(\$i ~ /^median_fps=/){sub("median_fps=","",\$i); print \$i}}' nb.txt)
-  if [ -n "\$ours" ] && [ -n "\$peer" ]; then
-    awk -v a="\$ours" -v b="\$peer" 'BEGIN { printf "ratio split4 / neverball = %.2f\n", a / b }'
-  fi
+    printf "%s samples=%d median_fps=%.1f min_fps=%.1f max_fps=%.1f\n", label, NR, m, v[1], v[NR] }'
   rm -rf "\$nb"
+}
+median_of() { awk -v key="\$1" '\$1 == key {for(i=1;i<=NF;i++) if(\$i ~ /^median_fps=/){sub("median_fps=","",\$i); print \$i}}' "\$2" | tail -1; }
+if [ -x /usr/games/neverball ]; then
+  neverball_run neverball "" | tee nb.txt
+  neverball_run neverball_aniso_off 'aniso 0\n' | tee -a nb.txt
+  for pair in "split4 neverball" "shared2 neverball" "split4 neverball_aniso_off" "shared2 neverball_aniso_off"; do
+    set -- \$pair
+    ours=\$(median_of "\$1" bench_frames.txt)
+    peer=\$(median_of "\$2" nb.txt)
+    if [ -n "\$ours" ] && [ -n "\$peer" ]; then
+      awk -v a="\$ours" -v b="\$peer" -v n="\$1 / \$2" 'BEGIN { printf "ratio %s = %.2f\n", n, a / b }'
+    fi
+  done
 else
   echo "neverball not installed (apt-get install neverball): peer skipped"
 fi
+
+echo
+echo "== 4b. Primitives the GL sets up per frame (medians of 60 frames after 2 s, on a clock of 1/60 s a frame)"
+for s in menus shared2 split4 tilt fireworks; do
+  ./bench_render primitives "\$s" 0 "$warmup" 2>/dev/null | grep -E ' primitives'
+done
+
+echo
+echo "== 4c. Where a split-screen frame goes (40 frames, each piece finished and timed alone)"
+./bench_render profile split4 0 "$warmup" 2>/dev/null | grep -E '^profile|^  '
 
 echo
 echo "== 5. Start-up to the first menu frame (5 runs)"
@@ -116,7 +138,8 @@ status=\$?
 awk '/^sky/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d sky views compared, %d with stray one-level differences\n", n, d }' bench_verify.txt
 awk '/^ball/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without ball culling, %d differ\n", n, d }' bench_verify.txt
 awk '/^view/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without view culling, %d differ\n", n, d }' bench_verify.txt
-grep -E '^(ball|view).* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
+awk '/^program/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d scenario frames compared through the specialised programs and the single program, %d differ\\n", n, d }' bench_verify.txt
+grep -E '^(ball|view|program).* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
 exit \$status
 EOF
 rm -f "$build/bench_frames.txt"

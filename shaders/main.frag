@@ -7,12 +7,24 @@ uniform sampler2D tex1;  // normal map, unit 1 (tangent space, 0.5 = zero)
 uniform sampler2D tex2;  // gloss: its alpha scales the highlight; left on unit 0, whose textures are opaque
 uniform vec4 light0Pos;  // eye-space light override; all zero (never set) means GL light 0's position
 
+// The switches: uniforms of the general program; a specialised program is
+// built from this same text with each switch a constant (FIXED_SWITCHES and
+// the SWITCH_* values defined ahead of it), so it has no branch to run.
+#ifdef FIXED_SWITCHES
+const bool lighting = SWITCH_LIGHTING;
+const bool shouldTexture = SWITCH_TEXTURE;
+const bool bumpmap = SWITCH_BUMPMAP;
+const bool shouldParticle = SWITCH_PARTICLE;
+const bool shouldModulate = SWITCH_MODULATE;
+const bool isSphere = SWITCH_SPHERE;
+#else
 uniform bool lighting;
 uniform bool shouldTexture;
 uniform bool bumpmap;
 uniform bool shouldParticle;
 uniform bool shouldModulate;
 uniform bool isSphere;
+#endif
 
 varying vec3 eyePosition;
 varying vec3 eyeNormal;

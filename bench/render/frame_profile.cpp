@@ -47,11 +47,17 @@ double cpuSeconds() {
 struct Timer {
     double totals[PieceCount] = {};     // wall seconds
     double cpuTotals[PieceCount] = {};  // CPU seconds, all threads
+    double primitives[PieceCount] = {};  // primitives handed to the GL
     Clock::time_point last;
     double lastCpu = 0.0;
     double lastLap = 0.0;
+    GLuint query = 0;
     void start() {
         glFinish();
+        if (GLEW_ARB_pipeline_statistics_query) {
+            if (query == 0) glGenQueries(1, &query);
+            glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, query);
+        }
         last = Clock::now();
         lastCpu = cpuSeconds();
     }
@@ -62,8 +68,18 @@ struct Timer {
         lastLap = std::chrono::duration<double>(t - last).count();
         totals[p] += lastLap;
         cpuTotals[p] += cpu - lastCpu;
-        last = t;
-        lastCpu = cpu;
+        if (query != 0) {
+            glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
+            primitives[p] += static_cast<double>(n);
+            glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, query);
+        }
+        last = Clock::now();
+        lastCpu = cpuSeconds();
+    }
+    void stop() {
+        if (query != 0) glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
     }
 };
 
@@ -165,6 +181,7 @@ void profileFrames(Game& game, int frames) {
         }
         swapWindowBuffers();
         timer.lap(Swap);
+        timer.stop();
     }
     double sum = 0.0;
     for (double t : timer.totals) sum += t;
@@ -173,8 +190,9 @@ void profileFrames(Game& game, int frames) {
     std::printf("profile: %d frames, %.2f ms a frame when serialised, %.1f ms CPU (all threads)\n", frames,
                 sum * 1000.0 / frames, cpuSum * 1000.0 / frames);
     for (int p = 0; p < PieceCount; ++p) {
-        std::printf("  %-15s %7.2f ms %5.1f%%   CPU %7.2f ms %5.1f%%\n", pieceNames[p],
+        std::printf("  %-15s %7.2f ms %5.1f%%   CPU %7.2f ms %5.1f%%   %7.0f primitives\n", pieceNames[p],
                     timer.totals[p] * 1000.0 / frames, 100.0 * timer.totals[p] / sum,
-                    timer.cpuTotals[p] * 1000.0 / frames, 100.0 * timer.cpuTotals[p] / cpuSum);
+                    timer.cpuTotals[p] * 1000.0 / frames, 100.0 * timer.cpuTotals[p] / cpuSum,
+                    timer.primitives[p] / frames);
     }
 }

@@ -5,6 +5,7 @@
 //   bench_render <scenario> [seconds=10] [warm-up seconds=3]
 //   bench_render startup     time from process start to the first menu frame
 //   bench_render profile <scenario>   the cost of each piece of a match frame
+//   bench_render primitives <scenario>   primitives and vertices the GL sets up per frame
 //   bench_render verify      pixel checks of the drawing shortcuts (exit 1 on a difference)
 //
 // Start-up is counted from RONDAVEX_LAUNCH_NS (CLOCK_REALTIME nanoseconds
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "gfx/clock.h"
 #include "gfx/window.h"
 #include "arena/arena.h"
 #include "bodies/sphere.h"
@@ -98,6 +100,52 @@ double threadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// A wall clock that moves 1/60 s per frame: the counted frames show the same
+// moments of the match in every run, however fast the machine draws them.
+double steadyTime = 1000.0;
+double steadyClock() { return steadyTime; }
+
+// Medians over `frames` frames of what the GL's vertex stage was handed
+// (primitives submitted, vertices) and what reached clipping, per frame,
+// after two seconds of the scenario on the steady clock.
+void countPrimitives(Game& game, Scenario scenario, int frames) {
+    if (!GLEW_ARB_pipeline_statistics_query) {
+        std::printf("%-9s primitives: the GL has no pipeline statistics queries\n", scenarioName(scenario));
+        return;
+    }
+    setWallClockSource(steadyClock);
+    for (int f = 0; f < 120; ++f) {
+        steadyTime += 1.0 / 60.0;
+        stepScenario(game, scenario);
+    }
+    const GLenum kinds[3] = {GL_PRIMITIVES_SUBMITTED_ARB, GL_VERTICES_SUBMITTED_ARB, GL_CLIPPING_INPUT_PRIMITIVES_ARB};
+    std::vector<double> counts[3];
+    GLuint queries[3];
+    glGenQueries(3, queries);
+    for (int f = 0; f < frames;) {
+        steadyTime += 1.0 / 60.0;
+        for (int k = 0; k < 3; ++k) glBeginQuery(kinds[k], queries[k]);
+        const bool drawn = stepScenario(game, scenario);
+        for (int k = 0; k < 3; ++k) glEndQuery(kinds[k]);
+        if (!drawn) continue;
+        for (int k = 0; k < 3; ++k) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(queries[k], GL_QUERY_RESULT, &n);
+            counts[k].push_back(static_cast<double>(n));
+        }
+        ++f;
+    }
+    glDeleteQueries(3, queries);
+    setWallClockSource(nullptr);
+    double median[3];
+    for (int k = 0; k < 3; ++k) {
+        std::sort(counts[k].begin(), counts[k].end());
+        median[k] = counts[k][counts[k].size() / 2];
+    }
+    std::printf("%-9s primitives/frame=%.0f vertices/frame=%.0f clipped_input_primitives/frame=%.0f (medians of %d frames)\n",
+                scenarioName(scenario), median[0], median[1], median[2], frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,11 +167,13 @@ int main(int argc, char** argv) {
         game.resetToMenu();
         game.loadMenuBackground();
         failures += verifyViewCulling(game);
+        failures += verifySpecialisedPrograms(game);
         std::fflush(stdout);
         std::_Exit(failures == 0 ? 0 : 1);
     }
     const bool profile = name == "profile";
-    if (profile) {
+    const bool primitives = name == "primitives";
+    if (profile || primitives) {
         if (argc < 3) return 2;
         name = argv[2];
         ++argv;
@@ -152,6 +202,11 @@ int main(int argc, char** argv) {
     // out of every frame (culling: every ball face drawn).
     if (const char* without = std::getenv("BENCH_WITHOUT")) leaveOut(without);
 
+    if (primitives) {
+        countPrimitives(game, scenario, 60);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     const Clock::time_point warmEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUp));
     while (Clock::now() < warmEnd) stepScenario(game, scenario);
 

@@ -20,6 +20,7 @@
 #include "bodies/sphere.h"
 #include "scenario.h"
 #include "gfx/shader.h"
+#include "gfx/shader_variants.h"
 #include "gfx/view_volume.h"
 #include "arena/arena.h"
 #include "levels/level_data.h"
@@ -174,5 +175,51 @@ int verifySkyShortcut(Game& game) {
             if (largest > 1 || differing * 1000 > plain.size() / 4) ++failures;
         }
     }
+    return failures;
+}
+
+int verifySpecialisedPrograms(Game& game) {
+    if (shader_variants::variantCount() == 0) {
+        std::printf("program check: no specialised programs were built\n");
+        return 1;
+    }
+    const Scenario scenarios[] = {Scenario::Menus, Scenario::Shared2, Scenario::Split4, Scenario::Tilt,
+                                  Scenario::Fireworks};
+    int failures = 0;
+    for (Scenario s : scenarios) {
+        game.resetToMenu();
+        game.loadMenuBackground();
+        std::string error;
+        if (!setUpScenario(game, s, error)) {
+            std::printf("program check %s: %s\n", scenarioName(s), error.c_str());
+            ++failures;
+            continue;
+        }
+        for (int moment = 0; moment < 4; ++moment) {
+            for (int k = 0; k < 20; ++k) stepScenario(game, s);
+            frameTime = 0.0;  // nothing animates between the two pictures
+            frozenTime = wallClock();
+            setWallClockSource(frozenClock);
+            std::vector<unsigned char> pictures[2];
+            for (int general = 1; general >= 0; --general) {
+                shader_variants::drawWithGeneralProgramOnly(general != 0);
+                if (s == Scenario::Menus) {
+                    game.drawMenuFrame();
+                } else {
+                    game.drawMatchFrame();
+                }
+                pictures[general] = readBack();
+            }
+            setWallClockSource(nullptr);
+            const Difference d = compare(pictures[1], pictures[0]);
+            std::printf("program check %-9s moment %d: %zu of %d pixels differ, by at most %d\n", scenarioName(s),
+                        moment, d.pixels, 1024 * 768, d.largest);
+            // A compiler may round a specialised expression the other way:
+            // one level on a few stray pixels is the most accepted.
+            if (d.largest > 1 || d.pixels * 10000 > static_cast<size_t>(1024 * 768)) ++failures;
+        }
+    }
+    game.resetToMenu();
+    game.loadMenuBackground();
     return failures;
 }

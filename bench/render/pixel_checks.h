@@ -21,3 +21,10 @@ int verifyBallCulling(Game& game);
 // number of frames where any pixel differs. Starts a new 4-player match in
 // `game`, from the menus.
 int verifyViewCulling(Game& game);
+
+// Draws frames of every benchmark scenario (menus, shared2, split4, tilt,
+// fireworks) through the specialised shader programs and through the one
+// general program and compares them; returns the number of frames where a
+// channel differs by more than one level or more than 0.01 % of the pixels
+// differ. Ends with the game back in the menus.
+int verifySpecialisedPrograms(Game& game);

@@ -196,3 +196,12 @@ Vec3 Game::viewHeading() const {
     if (flat.length() < tiny) return Vec3();
     return normalized(flat);
 }
+
+double Game::viewDetailScale() const {
+    if (!splitScreen || !theArena) return 1.0;
+    const int n = static_cast<int>(theArena->players.size());
+    if (viewIndex < 0 || viewIndex >= n) return 1.0;
+    int vp[4];
+    splitViewport(viewIndex, n, vp);
+    return static_cast<double>(screenHeight) / static_cast<double>(vp[3]);
+}

@@ -151,6 +151,7 @@ public:
     // The eye and heading of the view being drawn (see gfx/view.h).
     Vec3 viewEye() const override;
     Vec3 viewHeading() const override;
+    double viewDetailScale() const override;
 
     // ---- fields -------------------------------------------------------------
     double lastStepTime = 0.0;

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "gfx/shader_variants.h"
+
 #include <cstdio>
 
 namespace uniforms {
@@ -26,12 +28,17 @@ bool glslAvailable() {
 }
 
 void setUniformInt(int32_t location, int value) {
-    if (glslAvailable()) glUniform1iARB(location, value);
+    if (!glslAvailable()) return;
+    // Through the specialised programs while one of the family is bound.
+    if (!shader_variants::setInt(location, value)) glUniform1iARB(location, value);
 }
 
 void setUniformFloat(int32_t location, float value) {
-    if (glslAvailable()) glUniform1fARB(location, value);
+    if (!glslAvailable()) return;
+    if (!shader_variants::setFloat(location, value)) glUniform1fARB(location, value);
 }
+
+int32_t uniformProgram(int32_t bound) { return shader_variants::uniformOwner(bound); }
 
 std::unique_ptr<char[]> readTextFile(FILE* file) {
     std::unique_ptr<char[]> text;
@@ -121,6 +128,10 @@ uint32_t buildShaderProgram() {
     setUniformFloat(uniforms::shouldModulate, 0.0f);
     setUniformFloat(uniforms::isSphere, 0.0f);
 
+    // From here on the specialised program of the switches is bound; the
+    // general one keeps the uniforms.
+    shader_variants::build(static_cast<uint32_t>(program), vertexSource.get(), fragmentSource.get());
+
     return static_cast<uint32_t>(program);
 }
 
@@ -139,8 +150,9 @@ PlainColourPipeline::PlainColourPipeline() {
     if (glslAvailable()) glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     if (program == 0) return;
     // Anything but the plain colour stays with the program.
-    if (flagValue(program, uniforms::lighting) != 0 || flagValue(program, uniforms::shouldTexture) != 0 ||
-        flagValue(program, uniforms::shouldParticle) != 0 || glIsEnabled(GL_FOG) || glIsEnabled(GL_COLOR_SUM)) {
+    const GLint switches = uniformProgram(program);
+    if (flagValue(switches, uniforms::lighting) != 0 || flagValue(switches, uniforms::shouldTexture) != 0 ||
+        flagValue(switches, uniforms::shouldParticle) != 0 || glIsEnabled(GL_FOG) || glIsEnabled(GL_COLOR_SUM)) {
         program = 0;
         return;
     }

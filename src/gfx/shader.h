@@ -33,8 +33,16 @@ void setUniformFloat(int32_t location, float value);
 
 // Builds "shaders/main.vert" + "shaders/main.frag" into the program, binds the
 // attributes, looks up the uniforms and sets their start values; returns the
-// program handle. Needs a current GL context.
+// program handle. Needs a current GL context. Beside it, the same sources
+// are built into specialised programs with the switches as constants
+// (gfx/shader_variants.h): from then on the one matching the switches is
+// bound, while the uniform setters above keep writing the returned program.
 uint32_t buildShaderProgram();
+
+// The program whose uniforms hold the values the setters gave: the program
+// buildShaderProgram returned when `bound` (as GL_CURRENT_PROGRAM reports
+// it) is one of its specialised programs, otherwise `bound` itself.
+int32_t uniformProgram(int32_t bound);
 
 // The whole of an open file as a NUL-terminated buffer; nullptr for an empty
 // file. Closes the file in both cases.

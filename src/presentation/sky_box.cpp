@@ -110,8 +110,9 @@ GLint uniformValue(GLint program, int32_t location) {
 // texture on unit 0 at the interpolated coordinates: then the fixed-function
 // pipeline with GL_REPLACE gives the same pixels at a small part of the
 // per-pixel cost (the sky covers every pixel of every view).
-bool plainTextureWouldShow(GLint program) {
-    if (program == 0) return false;
+bool plainTextureWouldShow(GLint bound) {
+    if (bound == 0) return false;
+    const GLint program = uniformProgram(bound);
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     if (unit != GL_TEXTURE0) return false;

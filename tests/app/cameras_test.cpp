@@ -114,6 +114,44 @@ TEST_F(CamerasTest, InsideViewLooksLevelAlongTheHeading) {
     EXPECT_EQ(distanceFromEye(ball(0).position + Vec3(0, 0, 7.9)), 7);
 }
 
+// Detail by on-screen size: a split-screen view is 384 virtual pixels tall,
+// half the window, so its detail distance is twice the distance, scaled
+// before truncation; the shared view keeps the plain truncated distance.
+TEST_F(CamerasTest, SplitViewsPickDetailAsIfTwiceAsFar) {
+    const struct {
+        int players;   // 0: shared view
+        int view;
+        double away;   // distance of the point from the view's eye
+        int32_t detail;  // expected detailDistance
+    } table[] = {
+        {0, -1, 26.6, 26}, {0, -1, 299.99, 299},
+        {2, 0, 26.6, 53},  {2, 1, 12.5, 25},     // 1024 x 384: half height
+        {4, 0, 26.6, 53},  {4, 3, 150.2, 300},  // 512 x 384
+        {3, 2, 26.6, 53},
+    };
+    for (const auto& row : table) {
+        startPlayers(row.players == 0 ? 2 : row.players);
+        game->splitScreen = row.players != 0;
+        game->viewIndex = row.view;
+        game->updatePlayerCameras();
+        const Vec3 p = eyePosition() + Vec3(0, 0, row.away);
+        EXPECT_EQ(distanceFromEye(p), static_cast<int32_t>(row.away)) << row.players << " players, view " << row.view;
+        EXPECT_EQ(detailDistance(p), row.detail) << row.players << " players, view " << row.view;
+    }
+    // A default ball 30 units away: list 0 in the shared view, list 1 in a
+    // split view (detail distance 60).
+    startPlayers(4);
+    game->splitScreen = false;
+    game->viewIndex = -1;
+    ball(1).setPosition(eyePosition() + Vec3(0, 0, 30));
+    EXPECT_EQ(ball(1).lodIndex(), 0);
+    game->splitScreen = true;
+    game->viewIndex = 0;
+    game->updatePlayerCameras();
+    ball(1).setPosition(eyePosition() + Vec3(0, 0, 30));
+    EXPECT_EQ(ball(1).lodIndex(), 1);
+}
+
 TEST(ViewWithoutGameTest, AnswersWithAnEyeAtTheOrigin) {
     ASSERT_EQ(theGame, nullptr);
     EXPECT_TRUE(eyePosition().isZero());

@@ -102,6 +102,7 @@ GlState glState() {
     glActiveTexture(static_cast<GLenum>(active));
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    program = uniformProgram(program);  // the switches live in the general program
     const struct {
         const char* name;
         int32_t location;
