@@ -7,6 +7,7 @@ source tree, for the end-to-end harness). Not a test: run it by hand after
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -51,9 +52,7 @@ def main():
         time.sleep(4.0)
         keep(g, "split-4", out_dir, "split-screen-4-players")
 
-    for f in os.listdir(work):
-        os.remove(os.path.join(work, f))
-    os.rmdir(work)
+    shutil.rmtree(work)  # the games' run folders, settings folders included
 
 
 if __name__ == "__main__":
