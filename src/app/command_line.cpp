@@ -1,6 +1,10 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <vector>
 
 #ifndef RONDAVEX_VERSION
 #define RONDAVEX_VERSION "unknown"
@@ -94,6 +98,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 const char* commandLineUsage() { return usage; }
 
 std::string versionText() { return std::string("rondavex ") + RONDAVEX_VERSION + "\n"; }
+
+std::string currentDirectory() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return "";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
 
 std::string resolveFrom(const std::string& base, const std::string& path) {
     if (path.empty() || path.front() == '/' || base.empty()) return path;

@@ -27,5 +27,8 @@ const char* commandLineUsage();
 // "rondavex <version>\n", the project's version.
 std::string versionText();
 
+// The process's working directory ("" when it cannot be read).
+std::string currentDirectory();
+
 // `path` as seen from the directory `base`: unchanged when absolute or empty.
 std::string resolveFrom(const std::string& base, const std::string& path);

@@ -33,15 +33,6 @@ const char* const usage =
     "Usage: rondavex --host [--level FILE] [--port N] [--players N] [--bind ADDRESS] [--seat-wait SECONDS] "
     "[--matches N] [--data-dir DIR]";
 
-std::string currentDirectory() {
-    std::vector<char> buffer(4096);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) return "";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
-
 }  // namespace
 
 bool wantsHost(int argc, char** argv) {

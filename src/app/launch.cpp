@@ -27,15 +27,6 @@ void flushSettingsAtExit() {
     if (storeToFlush) storeToFlush->flush();
 }
 
-std::string currentDirectory() {
-    std::vector<char> buffer(4096);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) return "";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
-
 int usageError(const std::string& message) {
     std::fprintf(stderr, "rondavex: %s\n%s", message.c_str(), commandLineUsage());
     return 2;

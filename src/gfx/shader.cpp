@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "gfx/shader_variants.h"
+#include "gfx/shader_link.h"
 
 #include <cstdio>
 
@@ -99,12 +100,7 @@ uint32_t buildShaderProgram() {
     compileShader(fragmentShader, fragmentSource.get());
 
     const GLhandleARB program = glCreateProgramObjectARB();
-    glBindAttribLocationARB(program, attribVertexTangent, "vertexTangent");
-    glBindAttribLocationARB(program, attribVertexVelocity, "vertexVelocity");
-    glBindAttribLocationARB(program, attribVertexStartTime, "vertexStartTime");
-    glAttachObjectARB(program, vertexShader);
-    glAttachObjectARB(program, fragmentShader);
-    glLinkProgramARB(program);
+    linkWithGameAttributes(program, vertexShader, fragmentShader);
     printInfoLog(program);
 
     // The program stays current for the whole run; drawing switches it by uniforms.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/shader.h"
+#include "gfx/shader_link.h"
 
 namespace shader_variants {
 namespace {
@@ -114,12 +115,7 @@ GLhandleARB linkedVariant(const char* vertexSource, const char* fragmentSource, 
     const GLhandleARB vertexShader = compiled(GL_VERTEX_SHADER_ARB, specialised(vertexSource, key));
     const GLhandleARB fragmentShader = compiled(GL_FRAGMENT_SHADER_ARB, specialised(fragmentSource, key));
     const GLhandleARB program = glCreateProgramObjectARB();
-    glBindAttribLocationARB(program, attribVertexTangent, "vertexTangent");
-    glBindAttribLocationARB(program, attribVertexVelocity, "vertexVelocity");
-    glBindAttribLocationARB(program, attribVertexStartTime, "vertexStartTime");
-    glAttachObjectARB(program, vertexShader);
-    glAttachObjectARB(program, fragmentShader);
-    glLinkProgramARB(program);
+    linkWithGameAttributes(program, vertexShader, fragmentShader);
     // The shaders go with the program (they are only flagged while attached).
     glDeleteObjectARB(vertexShader);
     glDeleteObjectARB(fragmentShader);

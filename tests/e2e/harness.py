@@ -112,7 +112,7 @@ class Game:
                  audio_file=None, env=None, nice=0, args=(), settings=None, cwd=None, wm=False,
                  screen="1280x1024x24"):
         self.name = name
-        self.screen_spec = screen  # the Xvfb screen: width x height x depth
+        self.screen_geometry = screen  # the Xvfb screen: width x height x depth
         self.nice = nice  # runs that need no frame rate give way to those that do
         self.run_dir = os.path.join(BUILD_DIR, "e2e-runs", name)
         shutil.rmtree(self.run_dir, ignore_errors=True)
@@ -182,7 +182,7 @@ class Game:
         read_end, write_end = os.pipe()
         nice = ["nice", "-n", str(self.nice)] if self.nice else []
         self.xvfb = subprocess.Popen(
-            nice + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", getattr(self, "screen_spec", "1280x1024x24"), "-nolisten", "tcp",
+            nice + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", getattr(self, "screen_geometry", "1280x1024x24"), "-nolisten", "tcp",
              "+extension", "GLX", "-noreset"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         os.close(write_end)
