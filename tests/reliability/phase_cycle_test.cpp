@@ -8,6 +8,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "gfx/shader_variants.h"
 #include <malloc.h>
 #include <unistd.h>
 
@@ -110,6 +112,11 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
     Game game;
     game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
+    // Through the one general program: the software rasteriser compiles a
+    // specialised program's code for each new GL state it meets, so with the
+    // variants its code cache fills over dozens of cycles (about 10 MB in
+    // fifty), which is the driver's and would hide the game's own growth.
+    shader_variants::drawWithGeneralProgramOnly(true);
     std::vector<LevelListEntry> levels;
     ASSERT_TRUE(loadLevelList("levels/levels.txt", levels));
     ASSERT_FALSE(levels.empty());
@@ -184,7 +191,7 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
             << " kB (lowest of cycles 41-50)";
         EXPECT_LE(held[50] - held[20], heldSlackBytes)
             << "the game's objects grew from " << held[20] << " bytes at cycle 20 to " << held[50] << " at cycle 50";
-    }
+    }    shader_variants::drawWithGeneralProgramOnly(false);
 }
 
 }  // namespace
