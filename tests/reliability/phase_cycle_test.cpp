@@ -191,7 +191,8 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
             << " kB (lowest of cycles 41-50)";
         EXPECT_LE(held[50] - held[20], heldSlackBytes)
             << "the game's objects grew from " << held[20] << " bytes at cycle 20 to " << held[50] << " at cycle 50";
-    }    shader_variants::drawWithGeneralProgramOnly(false);
+    }
+    shader_variants::drawWithGeneralProgramOnly(false);
 }
 
 }  // namespace
