@@ -68,20 +68,34 @@ protected:
         fs::current_path(dir);
     }
     void TearDown() override {
+        SDL_SetEventFilter(nullptr, nullptr);
         fs::current_path(runDir);
         fs::remove_all(dir);
         if (savedWindow && savedContext) SDL_GL_MakeCurrent(savedWindow, savedContext);
     }
 
+    // The mouse of these tests: its events carry this id. The X display is
+    // shared with other tests, whose pointer moves would otherwise reach the
+    // window as motion of its own and move the menus' highlight.
+    static constexpr Uint32 testMouse = 0x7e57;
+    static int onlyTestMouse(void*, SDL_Event* e) {
+        if (e->type == SDL_MOUSEMOTION) return e->motion.which == testMouse;
+        if (e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_MOUSEBUTTONUP) return e->button.which == testMouse;
+        return 1;
+    }
+
     static void pushMouse(int x, int y, bool click) {
+        SDL_SetEventFilter(onlyTestMouse, nullptr);
         SDL_Event motion{};
         motion.type = SDL_MOUSEMOTION;
+        motion.motion.which = testMouse;
         motion.motion.x = x;
         motion.motion.y = y;
         SDL_PushEvent(&motion);
         if (!click) return;
         SDL_Event press{};
         press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.which = testMouse;
         press.button.button = SDL_BUTTON_LEFT;
         press.button.state = SDL_PRESSED;
         press.button.x = x;
