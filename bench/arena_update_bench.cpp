@@ -16,7 +16,7 @@
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
-#include "grid_level.h"
+#include "bench_levels.h"
 
 namespace {
 
@@ -53,19 +53,13 @@ void gridBenchmark(benchmark::State& state) {
 BENCHMARK(gridBenchmark)->Name("ArenaUpdate/generated")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Each shipped level (levels/levels.txt in the run directory) gets its own benchmark.
-std::vector<std::unique_ptr<LevelData>> shippedLevels;
+std::vector<std::pair<std::string, std::unique_ptr<LevelData>>> shippedLevels;
 
 void registerShippedLevels() {
-    std::vector<LevelListEntry> entries;
-    if (!loadLevelList("levels/levels.txt", entries)) {
-        std::fprintf(stderr, "bench_arena: levels/levels.txt not readable; only generated levels run\n");
-    }
-    for (const LevelListEntry& entry : entries) {
-        auto level = std::make_unique<LevelData>();
-        if (!level->load(entry.file) || level->spawnPoints.size() < 4) continue;
+    shippedLevels = shippedBenchLevels("bench_arena");
+    for (const auto& [levelName, level] : shippedLevels) {
         const LevelData* data = level.get();
-        shippedLevels.push_back(std::move(level));
-        benchmark::RegisterBenchmark(("ArenaUpdate/shipped/" + entry.name).c_str(),
+        benchmark::RegisterBenchmark(("ArenaUpdate/shipped/" + levelName).c_str(),
                                      [data](benchmark::State& state) { runUpdates(state, *data); })
             ->Unit(benchmark::kMicrosecond);
     }

@@ -22,7 +22,7 @@
 #include "bodies/sphere.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
-#include "grid_level.h"
+#include "bench_levels.h"
 
 namespace {
 
@@ -77,19 +77,13 @@ BENCHMARK(gridBenchmark)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-std::vector<std::unique_ptr<LevelData>> shippedLevels;
+std::vector<std::pair<std::string, std::unique_ptr<LevelData>>> shippedLevels;
 
 void registerShippedLevels() {
-    std::vector<LevelListEntry> entries;
-    if (!loadLevelList("levels/levels.txt", entries)) {
-        std::fprintf(stderr, "bench_ai: levels/levels.txt not readable; only generated levels run\n");
-    }
-    for (const LevelListEntry& entry : entries) {
-        auto level = std::make_unique<LevelData>();
-        if (!level->load(entry.file) || level->spawnPoints.size() < 4) continue;
+    shippedLevels = shippedBenchLevels("bench_ai");
+    for (const auto& [levelName, level] : shippedLevels) {
         const LevelData* data = level.get();
-        shippedLevels.push_back(std::move(level));
-        benchmark::RegisterBenchmark(("ComputerDecision/shipped/" + entry.name).c_str(),
+        benchmark::RegisterBenchmark(("ComputerDecision/shipped/" + levelName).c_str(),
                                      [data](benchmark::State& state) { runDecisions(state, *data); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // key commands and the camera turn in split screen.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app_game_fixture.h"
@@ -270,33 +271,18 @@ TEST_F(ControlsTest, MissileViewSteersOnlySidewaysAndSeesFromTheMissile) {
     EXPECT_EQ(from, m.position);
 }
 
-// Key (by its place), player it drives, control: every key of the match's
-// table, and keys that drive nothing.
-TEST(KeyBindings, EachMatchKeyDrivesItsPlayersControl) {
-    const struct {
-        SDL_Scancode key;
-        int player;
-        PlayerControl control;
-    } bound[] = {
-        {SDL_SCANCODE_UP, 0, PlayerControl::Up},        {SDL_SCANCODE_DOWN, 0, PlayerControl::Down},
-        {SDL_SCANCODE_LEFT, 0, PlayerControl::Left},    {SDL_SCANCODE_RIGHT, 0, PlayerControl::Right},
-        {SDL_SCANCODE_RCTRL, 0, PlayerControl::Fire},   {SDL_SCANCODE_RALT, 0, PlayerControl::Steer},
-        {SDL_SCANCODE_W, 1, PlayerControl::Up},         {SDL_SCANCODE_S, 1, PlayerControl::Down},
-        {SDL_SCANCODE_A, 1, PlayerControl::Left},       {SDL_SCANCODE_D, 1, PlayerControl::Right},
-        {SDL_SCANCODE_LCTRL, 1, PlayerControl::Fire},   {SDL_SCANCODE_LALT, 1, PlayerControl::Steer},
-        {SDL_SCANCODE_I, 2, PlayerControl::Up},         {SDL_SCANCODE_K, 2, PlayerControl::Down},
-        {SDL_SCANCODE_J, 2, PlayerControl::Left},       {SDL_SCANCODE_L, 2, PlayerControl::Right},
-        {SDL_SCANCODE_U, 2, PlayerControl::Fire},       {SDL_SCANCODE_O, 2, PlayerControl::Steer},
-        {SDL_SCANCODE_KP_8, 3, PlayerControl::Up},      {SDL_SCANCODE_KP_5, 3, PlayerControl::Down},
-        {SDL_SCANCODE_KP_4, 3, PlayerControl::Left},    {SDL_SCANCODE_KP_6, 3, PlayerControl::Right},
-        {SDL_SCANCODE_KP_7, 3, PlayerControl::Fire},    {SDL_SCANCODE_KP_9, 3, PlayerControl::Steer},
-        {SDL_SCANCODE_1, 0, PlayerControl::InsideView}, {SDL_SCANCODE_4, 3, PlayerControl::InsideView},
-    };
-    for (const auto& c : bound) {
-        const std::optional<KeyBinding> b = findKeyBinding(c.key);
-        ASSERT_TRUE(b.has_value()) << SDL_GetScancodeName(c.key);
-        EXPECT_EQ(b->player, c.player) << SDL_GetScancodeName(c.key);
-        EXPECT_EQ(b->control, c.control) << SDL_GetScancodeName(c.key);
+// What the key table must hold, whatever keys it names (the pushes and
+// commands of each key are the other tests' matter): every seat has every
+// control, and the keys of commands drive no player.
+TEST(KeyBindings, EverySeatHasEveryControlAndCommandKeysDriveNoPlayer) {
+    const auto& table = matchKeyBindings();
+    for (int seat = 0; seat < maxKeyboardSeats; ++seat) {
+        for (int c = 0; c < playerControlCount; ++c) {
+            const bool bound = std::any_of(table.begin(), table.end(), [&](const KeyBinding& b) {
+                return b.player == seat && b.control == static_cast<PlayerControl>(c);
+            });
+            EXPECT_TRUE(bound) << "seat " << seat + 1 << " has no key for control " << c;
+        }
     }
     // The letter commands, Escape, the view-tuning number keys and a few
     // free keys drive no player.
@@ -304,7 +290,6 @@ TEST(KeyBindings, EachMatchKeyDrivesItsPlayersControl) {
                              SDL_SCANCODE_5, SDL_SCANCODE_6, SDL_SCANCODE_9, SDL_SCANCODE_E, SDL_SCANCODE_KP_0})
         EXPECT_FALSE(findKeyBinding(key).has_value()) << SDL_GetScancodeName(key);
     // No key drives two controls.
-    const auto& table = matchKeyBindings();
     for (size_t i = 0; i < table.size(); ++i)
         for (size_t j = i + 1; j < table.size(); ++j)
             EXPECT_NE(table[i].scancode, table[j].scancode) << SDL_GetScancodeName(SDL_Scancode(table[i].scancode));
