@@ -21,7 +21,7 @@ constexpr int hintsBaseline = 150;
 
 const char* const resumeHint = "Press P to resume, Escape to leave the match";
 const char* const continueHint = "Press fire or Escape to continue";
-const char* const rematchHint = "Press R for a rematch";
+const char* const rematchHint = "Press R or pad Y for a rematch";
 
 std::string ordinal(int place) {
     static const char* const names[] = {"1st", "2nd", "3rd", "4th"};
