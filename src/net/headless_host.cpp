@@ -14,7 +14,9 @@
 #include "gfx/textures.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
+#include "net/enet_link.h"
 #include "net/host_session.h"
+#include "net/lan_discovery.h"
 
 namespace net {
 
@@ -70,6 +72,18 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
     std::printf("Hosting %d-player matches on %s, UDP port %u\n", config.seats, config.levelFile.c_str(),
                 static_cast<unsigned>(options.port));
     std::fflush(stdout);
+    // Discovery is a convenience: without its port the host is joined by address.
+    LanResponder lan(discoveryPortFor(options.port), options.bindAddress);
+    if (lan.listening()) {
+        std::printf("Answering LAN probes on UDP port %u\n", static_cast<unsigned>(discoveryPortFor(options.port)));
+    } else {
+        std::fprintf(stderr, "Not answering on the local network: %s\n", lan.error().c_str());
+    }
+    std::fflush(stdout);
+    const auto answerLan = [&] {
+        lan.poll(LanHostInfo{options.port, buildName(), config.levelName, session.takenSeats(), config.seats,
+                             session.matchRunning()});
+    };
 
     // Free seats and the seats of clients that left are played by the
     // computer (Normal), a new set for every match, seeded by its start time.
@@ -88,6 +102,7 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
     while (!stopRequested) {
         // Lobby: wait for the seats.
         session.service();
+        answerLan();
         const double now = wallClock();
         if (session.clientCount() == 0) {
             firstJoin = -1.0;
@@ -109,6 +124,7 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
         double overAt = -1.0;
         while (!stopRequested) {
             session.service();
+            answerLan();
             if (session.clientCount() == 0) break;  // everybody left: back to the lobby
             session.step(arena, next, options.stepLength);
             if (arena.matchOver && overAt < 0.0) {
