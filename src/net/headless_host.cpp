@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -29,6 +30,18 @@ std::string firstListedLevel() {
     std::vector<LevelListEntry> levels;
     loadLevelList("levels/levels.txt", levels);
     return levels.empty() ? std::string("levels/crossroads.txt") : levels.front().file;
+}
+
+// The level's name as the level list gives it, else its file name: what a
+// LAN list shows (no directories of the host's).
+std::string shownLevelName(const std::string& file) {
+    std::vector<LevelListEntry> levels;
+    loadLevelList("levels/levels.txt", levels);
+    std::error_code error;
+    for (const LevelListEntry& e : levels) {
+        if (std::filesystem::equivalent(e.file, file, error)) return e.name;
+    }
+    return std::filesystem::path(file).filename().string();
 }
 
 void sleepUntil(double when) {
@@ -80,8 +93,9 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
         std::fprintf(stderr, "Not answering on the local network: %s\n", lan.error().c_str());
     }
     std::fflush(stdout);
+    const std::string lanLevelName = shownLevelName(config.levelFile);
     const auto answerLan = [&] {
-        lan.poll(LanHostInfo{options.port, buildName(), config.levelName, session.takenSeats(), config.seats,
+        lan.poll(LanHostInfo{options.port, buildName(), lanLevelName, session.takenSeats(), config.seats,
                              session.matchRunning()});
     };
 

@@ -100,11 +100,18 @@ std::vector<std::string> broadcastAddresses() {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return out;
     for (const ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_broadaddr) continue;
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask) continue;
         if (!(i->ifa_flags & IFF_BROADCAST) || !(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
+        // The interface's broadcast address; from its netmask when none is set.
+        in_addr b{};
+        if (i->ifa_broadaddr) b = reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr;
+        if (b.s_addr == 0) {
+            const in_addr a = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr;
+            const in_addr m = reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr;
+            b.s_addr = a.s_addr | ~m.s_addr;
+        }
         char text[INET_ADDRSTRLEN];
-        const auto* b = reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr);
-        if (!inet_ntop(AF_INET, &b->sin_addr, text, sizeof text)) continue;
+        if (!inet_ntop(AF_INET, &b, text, sizeof text)) continue;
         if (std::find(out.begin(), out.end(), text) == out.end()) out.emplace_back(text);
     }
     ::freeifaddrs(list);
