@@ -158,6 +158,10 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
         if (options.matches > 0 && played >= options.matches) break;
     }
     session.close("The host is shutting down");
+    if (lan.listening()) {
+        std::printf("LAN probes: %llu answered, %llu dropped\n", static_cast<unsigned long long>(lan.answered()),
+                    static_cast<unsigned long long>(lan.drops().total()));
+    }
     return 0;
 }
 
