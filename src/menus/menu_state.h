@@ -10,6 +10,7 @@
 #include "ai/seat.h"
 #include "bodies/skin.h"
 #include "levels/level_data.h"
+#include "net/lan_discovery.h"
 #include "net/protocol.h"
 #include "presentation/font_manager.h"
 #include "settings/settings.h"
@@ -30,6 +31,9 @@ struct OnlineHooks {
     // "" while the session lasts; otherwise why it ended.
     std::function<std::string()> endMessage;
     std::function<void()> leave;
+    // The hosts answering on the local network; it probes while it is
+    // called (every frame of "Join Game"). Null: the screen has no LAN list.
+    std::function<std::vector<net::LanHost>()> lanHosts;
 };
 
 class MenuState {

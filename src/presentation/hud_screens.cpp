@@ -72,7 +72,7 @@ void Hud::drawBallMarkers() {
         players.push_back(i);
         tipX.push_back(x);
         tipY.push_back(y);
-        const TextTexture number = cachedText(std::to_string(i + 1), labelCache, textFont);
+        const TextTexture& number = cachedText(std::to_string(i + 1), labelCache, textFont);
         box.width = std::max(box.width, number.width + 2.0 * hudOutlineWidth + markerGap);
         box.height = std::max(box.height, markerArrowHeight + number.height + hudOutlineWidth);
     }
@@ -91,7 +91,7 @@ void Hud::drawBallMarker(int player, double tipX, double tipY, double centre) {
     setUniformInt(uniforms::shouldTexture, 1);
     endOverlay();
 
-    const TextTexture number = cachedText(std::to_string(player + 1), labelCache, textFont);
+    const TextTexture& number = cachedText(std::to_string(player + 1), labelCache, textFont);
     const int left = static_cast<int>(std::lround(centre)) - number.width / 2;
     // The digits fill the top `height` rows: their bottom sits just over the arrow.
     const int bottom = static_cast<int>(tipY + markerArrowHeight) + 1 - (number.texHeight - number.height);
@@ -104,7 +104,7 @@ void Hud::drawPaused() {
         pausedTitle = renderText("Paused", textFont.font, textFont.color);
         textFont.setSize(20);
     }
-    const TextTexture keys = cachedText(resumeHint, labelCache, textFont);
+    const TextTexture& keys = cachedText(resumeHint, labelCache, textFont);
     // A dark band across the middle keeps the frame visible behind it.
     beginOverlay();
     setUniformInt(uniforms::shouldTexture, 0);
@@ -170,8 +170,8 @@ void Hud::drawResults() {
         baseline -= resultsSpacing;
     }
     if (!resultsUnlocked) return;
-    const TextTexture go = cachedText(continueHint, labelCache, textFont);
-    const TextTexture again = cachedText(rematchHint, labelCache, textFont);
+    const TextTexture& go = cachedText(continueHint, labelCache, textFont);
+    const TextTexture& again = cachedText(rematchHint, labelCache, textFont);
     drawOutlinedText(static_cast<int16_t>((screenWidth - go.width) / 2),
                      static_cast<int16_t>(hintsBaseline + resultsSpacing - go.texHeight), go, textFont);
     drawOutlinedText(static_cast<int16_t>((screenWidth - again.width) / 2),
