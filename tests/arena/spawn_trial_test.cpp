@@ -51,7 +51,7 @@ struct HoldCase {
     double seconds;
 };
 const HoldCase holds[] = {
-    {"Crossroads", 1.0}, {"Terraces", 1.0}, {"Dusk Bridges", 0.75}, {"Cloud Ring", 0.5}, {"Aurora Spire", 1.0},
+    {"Crossroads", 1.0}, {"Terraces", 1.0}, {"Dusk Bridges", 1.0}, {"Cloud Ring", 0.5}, {"Aurora Spire", 1.0},
 };
 
 TEST(ShippedSpawns, EveryKeyCanBeHeldForTheLevelsHoldFromEverySpawnPoint) {
