@@ -1,8 +1,9 @@
 #pragma once
 // The game's option to join an online match from the command line:
-//   rondavex --join ADDRESS[:PORT] [--skin K]
-// (K is a skin of the skin screen, 1 to 8). Kept apart from the other
-// options so the parsers stay small.
+//   rondavex --join ADDRESS[:PORT] [--skin K] [--local-players N]
+// (K is a skin of the skin screen, 1 to 8, of the first player; N is 1 or
+// 2 players on this machine). Kept apart from the other options so the
+// parsers stay small.
 
 #include <optional>
 #include <string>

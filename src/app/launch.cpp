@@ -45,13 +45,13 @@ std::string settingsPath() {
     return path;
 }
 
-// The arguments without --join and --skin and their values (read apart by
-// parseJoinOptions).
+// The arguments without --join, --skin and --local-players and their values
+// (read apart by parseJoinOptions).
 std::vector<std::string> withoutJoinOptions(int argc, char** argv) {
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--join" || a == "--skin") {
+        if (a == "--join" || a == "--skin" || a == "--local-players") {
             ++i;
             continue;
         }

@@ -1,10 +1,12 @@
 #pragma once
 // "Join Game": the host's address, typed (Backspace deletes, Return joins,
-// Escape goes back) or picked from the hosts joined last; then the lobby.
+// Escape goes back) or picked from the hosts joined last, and how many
+// players this machine brings (1 or 2); then the lobby.
 
 #include <string>
 #include <vector>
 
+#include "menus/lobby_rows.h"
 #include "menus/menu.h"
 #include "net/protocol.h"
 
@@ -24,13 +26,16 @@ public:
 private:
     NextMenu join();
     void showAddress();
+    void showLocalPlayers();
     std::string message_;  // why the last try ended, shown under the field
+    int32_t playersIndex_ = -1;  // "Players on this machine: N"
     int32_t joinIndex_ = -1;
     int32_t backIndex_ = -1;
 };
 
 // The lobby of the joined host: every seat, its machine and its skin, until
-// the host starts its match (the menus then end) or the session ends.
+// the host starts its match (the menus then end) or the session ends. This
+// machine's players change their skins with "<" and ">" beside their seats.
 class OnlineLobbyMenu : public Menu {
 public:
     explicit OnlineLobbyMenu(MenuState* state) : Menu(state) {}
@@ -39,11 +44,10 @@ public:
     NextMenu onKey(int32_t key) override;
     NextMenu onFrame() override;
 
-    // The text of seat `i` of `lobby` as the screen shows it.
-    static std::string seatLine(const net::Lobby& lobby, size_t i, const std::vector<uint8_t>& ownSeats);
-
     // The screen's lines for the lobby as it is now.
     std::vector<std::string> lines() const;
+
+    std::vector<SkinArrows> arrows;  // one per local player
 
 private:
     void rebuild();

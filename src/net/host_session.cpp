@@ -107,7 +107,7 @@ bool HostSession::listen(const HostConfig& config, std::string& error) {
     for (size_t i = 0; i < config.hostSkins.size() && i < seats_.size(); ++i) {
         seats_[i].kind = SeatKind::HostPlayer;
         seats_[i].machine = 0;
-        seats_[i].skin = static_cast<uint8_t>(config.hostSkins[i] % skinCount);
+        seats_[i].skin = freeSkinFor(i, static_cast<uint8_t>(config.hostSkins[i] % skinCount));
     }
     return true;
 }
@@ -231,6 +231,10 @@ void HostSession::onReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
         onInput(*client, *input);
         return;
     }
+    if (const SkinChoice* choice = std::get_if<SkinChoice>(&m)) {
+        onSkinChoice(*client, *choice);
+        return;
+    }
     if (std::holds_alternative<Goodbye>(m)) {
         // Gone at once: its seats are handed on now, not after a timeout.
         onDisconnect(peer);
@@ -278,7 +282,7 @@ void HostSession::onHello(ENetPeer* peer, const Hello& hello) {
         const uint8_t seat = free[k];
         seats_[seat].kind = SeatKind::Remote;
         seats_[seat].machine = client.machine;
-        seats_[seat].skin = hello.skins[k];
+        seats_[seat].skin = freeSkinFor(seat, hello.skins[k]);
         client.seats.push_back(seat);
         inputs_[seat] = HeldInput{};
         w.seats.push_back(seat);
@@ -308,6 +312,51 @@ void HostSession::onInput(Client& client, const Input& input) {
         held.sequence = input.sequence;
         held.any = true;
     }
+}
+
+void HostSession::onSkinChoice(Client& client, const SkinChoice& choice) {
+    // Skins are chosen in the lobby, for the machine's own seats only.
+    if (running_ || choice.skins.size() != client.seats.size()) {
+        ++drops.unexpected;
+        return;
+    }
+    for (size_t k = 0; k < client.seats.size(); ++k) {
+        const uint8_t seat = client.seats[k];
+        seats_[seat].skin = freeSkinFor(seat, choice.skins[k]);
+    }
+    sendLobby();
+}
+
+uint8_t HostSession::freeSkinFor(size_t seat, uint8_t wanted) const {
+    // No two players of a match wear one skin, as on the skin screen.
+    const auto held = [this, seat](uint8_t skin) {
+        for (size_t i = 0; i < seats_.size(); ++i) {
+            const bool taken = seats_[i].kind == SeatKind::HostPlayer || seats_[i].kind == SeatKind::Remote;
+            if (i != seat && taken && seats_[i].skin == skin) return true;
+        }
+        return false;
+    };
+    if (!held(wanted)) return wanted;
+    for (uint8_t skin = 0; skin < skinCount; ++skin) {
+        if (!held(skin)) return skin;
+    }
+    return wanted;
+}
+
+std::vector<uint8_t> HostSession::hostSeats() const {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < seats_.size(); ++i) {
+        if (seats_[i].kind == SeatKind::HostPlayer) out.push_back(static_cast<uint8_t>(i));
+    }
+    return out;
+}
+
+void HostSession::setHostSkin(size_t player, uint8_t skin) {
+    const std::vector<uint8_t> own = hostSeats();
+    if (running_ || player >= own.size() || skin >= skinCount) return;
+    seats_[own[player]].skin = freeSkinFor(own[player], skin);
+    sendLobby();
+    if (host_) enet_host_flush(host_);
 }
 
 void HostSession::onDisconnect(ENetPeer* peer) {

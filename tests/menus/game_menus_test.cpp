@@ -331,7 +331,7 @@ TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
     // The mouse rests over nothing (the top-left corner).
     pushMouse(5, 5, false);
     game.menuStep();
-    for (int i = 0; i < 4; ++i) key(SDLK_DOWN);
+    for (int i = 0; i < 5; ++i) key(SDLK_DOWN);
     EXPECT_EQ(lit(), "Controls");
     for (int i = 0; i < 3; ++i) game.menuStep();
     EXPECT_EQ(lit(), "Controls") << "a mouse standing still cleared the keyboard highlight";
