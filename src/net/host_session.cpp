@@ -320,25 +320,27 @@ void HostSession::onSkinChoice(Client& client, const SkinChoice& choice) {
         ++drops.unexpected;
         return;
     }
+    // A skin another seat wears stays with it (the two chose at once).
     for (size_t k = 0; k < client.seats.size(); ++k) {
         const uint8_t seat = client.seats[k];
-        seats_[seat].skin = freeSkinFor(seat, choice.skins[k]);
+        if (!skinWornElsewhere(seat, choice.skins[k])) seats_[seat].skin = choice.skins[k];
     }
     sendLobby();
 }
 
+bool HostSession::skinWornElsewhere(size_t seat, uint8_t skin) const {
+    for (size_t i = 0; i < seats_.size(); ++i) {
+        const bool held = seats_[i].kind == SeatKind::HostPlayer || seats_[i].kind == SeatKind::Remote;
+        if (i != seat && held && seats_[i].skin == skin) return true;
+    }
+    return false;
+}
+
 uint8_t HostSession::freeSkinFor(size_t seat, uint8_t wanted) const {
     // No two players of a match wear one skin, as on the skin screen.
-    const auto held = [this, seat](uint8_t skin) {
-        for (size_t i = 0; i < seats_.size(); ++i) {
-            const bool taken = seats_[i].kind == SeatKind::HostPlayer || seats_[i].kind == SeatKind::Remote;
-            if (i != seat && taken && seats_[i].skin == skin) return true;
-        }
-        return false;
-    };
-    if (!held(wanted)) return wanted;
+    if (!skinWornElsewhere(seat, wanted)) return wanted;
     for (uint8_t skin = 0; skin < skinCount; ++skin) {
-        if (!held(skin)) return skin;
+        if (!skinWornElsewhere(seat, skin)) return skin;
     }
     return wanted;
 }
@@ -353,8 +355,8 @@ std::vector<uint8_t> HostSession::hostSeats() const {
 
 void HostSession::setHostSkin(size_t player, uint8_t skin) {
     const std::vector<uint8_t> own = hostSeats();
-    if (running_ || player >= own.size() || skin >= skinCount) return;
-    seats_[own[player]].skin = freeSkinFor(own[player], skin);
+    if (running_ || player >= own.size() || skin >= skinCount || skinWornElsewhere(own[player], skin)) return;
+    seats_[own[player]].skin = skin;
     sendLobby();
     if (host_) enet_host_flush(host_);
 }
