@@ -165,6 +165,7 @@ public:
     void connectHostHooks();
     std::unique_ptr<net::HostSession> onlineHost;
     uint16_t hostPort = 27960;  // UDP port of the next hosted session
+    std::string hostBindAddress;  // address it listens on; empty for every interface
     std::vector<std::unique_ptr<ComputerPlayer>> hostComputers;  // by seat, while hosting
 
     // ---- this machine's players ------------------------------------------------

@@ -48,6 +48,7 @@ void Game::connectHostHooks() {
                                std::string& error) {
         net::HostConfig config;
         config.port = hostPort;
+        config.bindAddress = hostBindAddress;
         config.seats = seats;
         config.levelFile = levelFile;
         config.levelName = levelName;

@@ -29,8 +29,7 @@ void JoinGameMenu::enter() {
         y += 12;
     }
     playersIndex_ = static_cast<int32_t>(buttons.size());
-    y += addCentredTextButton("", y).height() + 8;
-    showLocalPlayers();
+    y += addCentredTextButton(localPlayersText(), y).height() + 8;
     joinIndex_ = static_cast<int32_t>(buttons.size());
     y += addCentredTextButton("Join", y).height() + 8;
     backIndex_ = static_cast<int32_t>(buttons.size());
@@ -44,9 +43,13 @@ void JoinGameMenu::showAddress() {
     field.x = static_cast<int32_t>((screenWidth - field.width()) * 0.5);
 }
 
+std::string JoinGameMenu::localPlayersText() const {
+    return "Players on this machine: " + std::to_string(menuState->joinLocalPlayers);
+}
+
 void JoinGameMenu::showLocalPlayers() {
     auto& b = static_cast<TextButton&>(*buttons[static_cast<size_t>(playersIndex_)]);
-    b.setText("Players on this machine: " + std::to_string(menuState->joinLocalPlayers));
+    b.setText(localPlayersText());
     b.x = static_cast<int32_t>((screenWidth - b.width()) * 0.5);
 }
 

@@ -27,6 +27,7 @@ private:
     NextMenu join();
     void showAddress();
     void showLocalPlayers();
+    std::string localPlayersText() const;
     std::string message_;  // why the last try ended, shown under the field
     int32_t playersIndex_ = -1;  // "Players on this machine: N"
     int32_t joinIndex_ = -1;

@@ -21,17 +21,20 @@ void NumPlayersMenu::enter() {
     }
     if (menuState->hosting) {
         localPlayersIndex = static_cast<int32_t>(buttons.size());
-        y += addCentredTextButton("", y + 12).height() + 20;
-        showLocalPlayers();
+        y += addCentredTextButton(localPlayersText(), y + 12).height() + 20;
     }
     backIndex = static_cast<int32_t>(buttons.size());
     addCentredTextButton("Back", y);
     setHeading(menuState->hosting ? "Host Game: Number Of Players" : "Select Number Of Players:");
 }
 
+std::string NumPlayersMenu::localPlayersText() const {
+    return "Players on this machine: " + std::to_string(menuState->hostLocalPlayers);
+}
+
 void NumPlayersMenu::showLocalPlayers() {
     auto& b = static_cast<TextButton&>(*buttons[static_cast<size_t>(localPlayersIndex)]);
-    b.setText("Players on this machine: " + std::to_string(menuState->hostLocalPlayers));
+    b.setText(localPlayersText());
     b.x = static_cast<int32_t>((screenWidth - b.width()) * 0.5);
 }
 

@@ -2,6 +2,8 @@
 // Choice of 2, 3 or 4 players; from "Host Game" the seats of the hosted
 // match, with how many of them this machine's players take (1 or 2).
 
+#include <string>
+
 #include "menus/menu.h"
 
 class NumPlayersMenu : public Menu {
@@ -15,4 +17,5 @@ public:
 
 private:
     void showLocalPlayers();
+    std::string localPlayersText() const;
 };
