@@ -48,14 +48,16 @@ struct SharpText {
     TextTexture texture;
 };
 
+// Both tables are keyed by texture name and outlive every text texture
+// (they are never destroyed, so a text destroyed at exit still finds them).
 std::map<uint32_t, TextSource>& textSources() {
-    static std::map<uint32_t, TextSource> sources;
-    return sources;
+    static auto* sources = new std::map<uint32_t, TextSource>;
+    return *sources;
 }
 
 std::map<uint32_t, SharpText>& sharpTexts() {
-    static std::map<uint32_t, SharpText> texts;
-    return texts;
+    static auto* texts = new std::map<uint32_t, SharpText>;
+    return *texts;
 }
 
 // Fonts opened at scaled sizes, by path and point size.
@@ -67,8 +69,15 @@ std::map<std::pair<std::string, int>, TTF_Font*>& scaledFonts() {
 void forgetSharpText(uint32_t texture) {
     auto found = sharpTexts().find(texture);
     if (found == sharpTexts().end()) return;
-    deleteTextTexture(found->second.texture);
+    // Out of the table first: freeing the copy looks the table up again.
+    TextTexture copy = std::move(found->second.texture);
     sharpTexts().erase(found);
+}
+
+// What the tables keep of a texture whose name is being freed or reused.
+void forgetText(uint32_t texture) {
+    textSources().erase(texture);
+    forgetSharpText(texture);
 }
 
 void closeAllFontsAtExit() {
@@ -175,13 +184,29 @@ void FontManager::reopen() {
     }
 }
 
-void deleteTextTexture(TextTexture& text) {
-    if (text.exists()) {
-        textSources().erase(text.texture);
-        forgetSharpText(text.texture);
-        GlTexture owner(text.texture);  // frees it on the way out
+TextTexture::TextTexture(GlTexture texture, int32_t textWidth, int32_t textHeight)
+    : width(textWidth),
+      height(textHeight),
+      texWidth(textureSizeFor(textWidth)),
+      texHeight(textureSizeFor(textHeight)),
+      image(std::move(texture)) {}
+
+TextTexture& TextTexture::operator=(TextTexture&& other) noexcept {
+    if (this != &other) {
+        reset();
+        image = std::move(other.image);
+        width = other.width;
+        height = other.height;
+        texWidth = other.texWidth;
+        texHeight = other.texHeight;
     }
-    text.texture = TextTexture::none;
+    return *this;
+}
+
+// The sizes stay: they describe the text that was drawn.
+void TextTexture::reset() {
+    if (image) forgetText(image.get());
+    image.reset();
 }
 
 int textureSizeFor(int pixels) {
@@ -227,13 +252,12 @@ TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color)
     }
     // The renderer may still overshoot the measured width by a pixel or two;
     // what does not fit is cut off.
-    TextTexture result;
-    result.width = std::min(rendered->w, widest);
-    result.height = std::min(rendered->h, widest);
-    result.texWidth = textureSizeFor(result.width);
-    result.texHeight = textureSizeFor(result.height);
+    const int width = std::min(rendered->w, widest);
+    const int height = std::min(rendered->h, widest);
+    const int texWidth = textureSizeFor(width);
+    const int texHeight = textureSizeFor(height);
 
-    SurfacePtr target(SDL_CreateRGBSurface(0, result.texWidth, result.texHeight, 32, 0x000000FF, 0x0000FF00,
+    SurfacePtr target(SDL_CreateRGBSurface(0, texWidth, texHeight, 32, 0x000000FF, 0x0000FF00,
                                            0x00FF0000, 0xFF000000));
     if (!target) {
         std::fprintf(stderr, "CreateRGBSurface failed: %s", SDL_GetError());
@@ -241,32 +265,30 @@ TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color)
     }
     copyTextOpaque(rendered.get(), target.get());
 
-    GlTexture owner;
-    result.texture = owner.create();
-    glBindTexture(GL_TEXTURE_2D, result.texture);
+    GlTexture image;
+    const uint32_t name = image.create();
+    // A texture name can come back after a delete elsewhere: forget what was
+    // kept for it before.
+    forgetText(name);
+    glBindTexture(GL_TEXTURE_2D, name);
     // Rows of 4-byte pixels are packed; make sure no wider row alignment is assumed.
     GLint oldAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, result.texWidth, result.texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 target->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, texWidth, texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, target->pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
-    owner.release();  // the TextTexture's owner frees it (deleteTextTexture) or it lives for the run
 
-    // Remember where it came from, for a sharp copy on a scaled screen. A
-    // texture name can come back after a delete elsewhere: forget any copy.
-    forgetSharpText(result.texture);
-    textSources().erase(result.texture);
+    // Remember where it came from, for a sharp copy on a scaled screen.
     for (const FontManager* manager : registry()) {
         if (manager->font == font) {
-            textSources()[result.texture] = TextSource{text, manager->fontPath, manager->size, color};
+            textSources()[name] = TextSource{text, manager->fontPath, manager->size, color};
             break;
         }
     }
-    return result;
+    return TextTexture(std::move(image), width, height);
 }
 
-TextTexture cachedText(const std::string& text, TextCache& cache, FontManager& manager) {
+const TextTexture& cachedText(const std::string& text, TextCache& cache, FontManager& manager) {
     auto found = cache.find(text);
     if (found == cache.end()) found = cache.emplace(text, renderText(text, manager.font, manager.color)).first;
     return found->second;
@@ -328,20 +350,23 @@ namespace {
 const TextTexture* sharpCopy(const TextTexture& text) {
     const double scale = currentScreenBox().scale;
     if (std::fabs(scale - 1.0) < 1e-3 || !text.exists()) return nullptr;
-    auto source = textSources().find(text.texture);
+    auto source = textSources().find(text.texture());
     if (source == textSources().end()) return nullptr;
     const int pointSize = std::max(1, static_cast<int>(std::lround(source->second.pointSize * scale)));
-    auto found = sharpTexts().find(text.texture);
+    auto found = sharpTexts().find(text.texture());
     if (found != sharpTexts().end() && found->second.pointSize == pointSize) return &found->second.texture;
 
     TTF_Font*& font = scaledFonts()[{source->second.fontPath, pointSize}];
     if (!font) font = TTF_OpenFont(source->second.fontPath.c_str(), pointSize);
     if (!font) return nullptr;  // the text stays drawn from its own texture
     const TextSource from = source->second;  // renderText changes the tables
-    forgetSharpText(text.texture);
+    forgetSharpText(text.texture());
     TextTexture sharp = renderText(from.text, font, from.color);
-    textSources().erase(sharp.texture);
-    return &(sharpTexts()[text.texture] = SharpText{pointSize, sharp}).texture;
+    textSources().erase(sharp.texture());
+    SharpText& kept = sharpTexts()[text.texture()];
+    kept.pointSize = pointSize;
+    kept.texture = std::move(sharp);
+    return &kept.texture;
 }
 
 // A drawable-pixel edge for a virtual coordinate, back in virtual pixels.
@@ -363,7 +388,7 @@ void drawText(int16_t x, int16_t y, const TextTexture& text, FontManager& manage
         const double bottom = top - sharp->texHeight / scale;
         setUniformInt(uniforms::lighting, 0);
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, sharp->texture);
+        glBindTexture(GL_TEXTURE_2D, sharp->texture());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glColor3f(1.0f, 1.0f, 1.0f);
@@ -378,7 +403,7 @@ void drawText(int16_t x, int16_t y, const TextTexture& text, FontManager& manage
         glVertex2d(left, top);
         glEnd();
     } else {
-        drawTextureQuad(x, y, text.texWidth, text.texHeight, text.texture);
+        drawTextureQuad(x, y, text.texWidth, text.texHeight, text.texture());
     }
     endOverlay();
 }

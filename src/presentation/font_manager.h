@@ -8,23 +8,43 @@
 #include <map>
 #include <string>
 
+#include "gfx/gl_handles.h"
+
 // A rendered text: the text occupies the top-left width x height pixels of a
 // texWidth x texHeight (powers of two) GL texture. Sizes are full ints: a
-// 16-bit field wraps to 0 past 32767 pixels.
-struct TextTexture {
+// 16-bit field wraps to 0 past 32767 pixels. It owns its texture: moving
+// hands it on, and destruction frees it (with a current GL context).
+class TextTexture {
+public:
     static constexpr uint32_t none = 0xFFFFFFFFu;  // "-1": no texture rendered
-    uint32_t texture = none;
+
+    TextTexture() = default;
+    // Takes the texture holding a rendered text of width x height pixels.
+    TextTexture(GlTexture image, int32_t textWidth, int32_t textHeight);
+    ~TextTexture() { reset(); }
+    TextTexture(TextTexture&& other) noexcept = default;
+    TextTexture& operator=(TextTexture&& other) noexcept;
+    TextTexture(const TextTexture&) = delete;
+    TextTexture& operator=(const TextTexture&) = delete;
+
+    // The GL texture name, or none.
+    uint32_t texture() const { return image ? image.get() : none; }
+    bool exists() const { return static_cast<bool>(image); }
+    // Frees the texture and what was kept of its text; sizes go to 0.
+    void reset();
+
     int32_t width = 0;
     int32_t height = 0;
     int32_t texWidth = 0;
     int32_t texHeight = 0;
 
-    bool exists() const { return texture != none; }
+private:
+    GlTexture image;
 };
 
 // Frees the GL texture of a rendered text (if any) and marks it as none.
 // Needs a current GL context when a texture exists.
-void deleteTextTexture(TextTexture& text);
+inline void deleteTextTexture(TextTexture& text) { text.reset(); }
 
 // Text textures by text (byte-wise ordering). Entries are never deleted.
 using TextCache = std::map<std::string, TextTexture>;
@@ -79,8 +99,8 @@ std::string fitTextToWidth(const std::string& text, TTF_Font* font, int maxWidth
 TextTexture renderText(const std::string& text, TTF_Font* font, SDL_Color color);
 
 // The cached texture of text, rendered with the manager's font and colour the
-// first time the text is asked for.
-TextTexture cachedText(const std::string& text, TextCache& cache, FontManager& manager);
+// first time the text is asked for. The cache keeps it.
+const TextTexture& cachedText(const std::string& text, TextCache& cache, FontManager& manager);
 
 // 2D overlay: pixels of the current viewport, origin at its bottom-left,
 // blending on, depth test off. endOverlay restores the matrices and turns

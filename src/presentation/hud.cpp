@@ -125,7 +125,7 @@ void Hud::drawPlayerPanel(int player, int16_t x) {
 }
 
 int16_t Hud::drawLabel(int player, int16_t x, int16_t y) {
-    TextTexture label = cachedText("Player " + std::to_string(player + 1), labelCache, textFont);
+    const TextTexture& label = cachedText("Player " + std::to_string(player + 1), labelCache, textFont);
     drawOutlinedText(x, y, label, textFont);
     return static_cast<int16_t>(label.height);
 }

@@ -28,9 +28,9 @@ void drawOutlinedText(int16_t x, int16_t y, const TextTexture& text, FontManager
     // the glyphs covers, whatever the texture's colour.
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
     for (const Offset& o : outlineOffsets)
-        drawTextureQuad(x + o.dx, y + o.dy, text.texWidth, text.texHeight, text.texture);
+        drawTextureQuad(x + o.dx, y + o.dy, text.texWidth, text.texHeight, text.texture());
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawTextureQuad(x, y, text.texWidth, text.texHeight, text.texture);
+    drawTextureQuad(x, y, text.texWidth, text.texHeight, text.texture());
     endOverlay();
 }
 

@@ -68,7 +68,7 @@ void Hud::drawBallMarkers() {
         setUniformInt(uniforms::shouldTexture, 1);
         endOverlay();
 
-        const TextTexture number = cachedText(std::to_string(i + 1), labelCache, textFont);
+        const TextTexture& number = cachedText(std::to_string(i + 1), labelCache, textFont);
         const int left = static_cast<int>(x) - number.width / 2;
         // The digits fill the top `height` rows: their bottom sits just over the arrow.
         const int bottom = static_cast<int>(y + markerArrowHeight) + 1 - (number.texHeight - number.height);
@@ -82,7 +82,7 @@ void Hud::drawPaused() {
         pausedTitle = renderText("Paused", textFont.font, textFont.color);
         textFont.setSize(20);
     }
-    const TextTexture keys = cachedText(resumeHint, labelCache, textFont);
+    const TextTexture& keys = cachedText(resumeHint, labelCache, textFont);
     // A dark band across the middle keeps the frame visible behind it.
     beginOverlay();
     setUniformInt(uniforms::shouldTexture, 0);
@@ -148,8 +148,8 @@ void Hud::drawResults() {
         baseline -= resultsSpacing;
     }
     if (!resultsUnlocked) return;
-    const TextTexture go = cachedText(continueHint, labelCache, textFont);
-    const TextTexture again = cachedText(rematchHint, labelCache, textFont);
+    const TextTexture& go = cachedText(continueHint, labelCache, textFont);
+    const TextTexture& again = cachedText(rematchHint, labelCache, textFont);
     drawOutlinedText(static_cast<int16_t>((screenWidth - go.width) / 2),
                      static_cast<int16_t>(hintsBaseline + resultsSpacing - go.texHeight), go, textFont);
     drawOutlinedText(static_cast<int16_t>((screenWidth - again.width) / 2),

@@ -102,7 +102,11 @@ def wait_for_menu(game, timeout=90):
     def drawn():
         img = game.grab()
         return len(heading_pixels(img)) > 100 and button_text_count(img, 0) > 40
-    wait_for(drawn, timeout, "the main menu to be drawn", interval=0.5)
+    try:
+        wait_for(drawn, timeout, "the main menu to be drawn", interval=0.5)
+    except ScenarioFailure as failure:
+        game.screenshot("stuck-waiting-for-the-main-menu")
+        raise ScenarioFailure("%s (caption %r)" % (failure, game.caption()))
 
 
 def wait_for_match(game, timeout=60, min_fps=1):

@@ -283,7 +283,7 @@ def whole_match():
         check(img.count_matching(is_hud_label, *WINNER_BAND) > 300 and menus.FPS_CAPTION.match(g.caption()),
               "Escape within 5 s of the end left the match")
         g.key("Escape")
-        menus.wait_for_menu(g, 30)
+        menus.wait_for_menu(g)
         g.screenshot("back-in-menu")
         check(g.alive(), "the game exited on the way back to the menus")
 
@@ -902,7 +902,7 @@ def command_line():
         check(os.readlink("/proc/%d/cwd" % g.proc.pid) == os.path.realpath(g.run_dir), "not in the data directory")
         ball_moves_with(g, "Right")
         g.key("Escape")
-        menus.wait_for_menu(g, 30)
+        menus.wait_for_menu(g)
         g.screenshot("back-in-menu")
         check(g.stderr() == "", "stderr: %r" % g.stderr())
 

@@ -105,7 +105,7 @@ TEST_F(MenuFlowTest, RootShowsTitleAndAColumnOfCentredButtons) {
         y += b.height() + 8;
     }
     // A second showRoot (back from a match) replaces the title texture.
-    const uint32_t oldTitle = menus.titleText.texture;
+    const uint32_t oldTitle = menus.titleText.texture();
     menus.showRoot();
     EXPECT_FALSE(glIsTexture(oldTitle));
 }

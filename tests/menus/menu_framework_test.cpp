@@ -80,13 +80,13 @@ TEST_F(MenuFrameworkTest, HoverMovesAndClearsTheHighlight) {
 TEST_F(MenuFrameworkTest, EmptySetTextLeavesTheButtonUnchanged) {
     TextButton b;
     b.setText("Keep me");
-    const uint32_t normal = b.normal.texture;
-    const uint32_t lit = b.highlightedText.texture;
+    const uint32_t normal = b.normal.texture();
+    const uint32_t lit = b.highlightedText.texture();
     const int w = b.width();
     b.setText("");
     EXPECT_EQ(b.text, "Keep me");
-    EXPECT_EQ(b.normal.texture, normal);
-    EXPECT_EQ(b.highlightedText.texture, lit);
+    EXPECT_EQ(b.normal.texture(), normal);
+    EXPECT_EQ(b.highlightedText.texture(), lit);
     EXPECT_EQ(b.width(), w);
     EXPECT_TRUE(glIsTexture(normal));
 }
@@ -94,8 +94,8 @@ TEST_F(MenuFrameworkTest, EmptySetTextLeavesTheButtonUnchanged) {
 TEST_F(MenuFrameworkTest, NewTextReplacesBothTexturesAndFreesTheOldOnes) {
     TextButton b;
     b.setText("Short");
-    const uint32_t oldNormal = b.normal.texture;
-    const uint32_t oldLit = b.highlightedText.texture;
+    const uint32_t oldNormal = b.normal.texture();
+    const uint32_t oldLit = b.highlightedText.texture();
     const int shortWidth = b.width();
     b.setText("A much longer label");
     EXPECT_GT(b.width(), shortWidth);

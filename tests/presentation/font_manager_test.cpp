@@ -60,18 +60,39 @@ TEST_F(TextTextureTest, RenderedTextsGetPowerOfTwoTextures) {
 
 TEST_F(TextTextureTest, CacheRendersEachTextOnce) {
     TextCache cache;
-    TextTexture first = cachedText("Player 1", cache, font);
-    TextTexture again = cachedText("Player 1", cache, font);
-    TextTexture other = cachedText("Player 2", cache, font);
+    const TextTexture& first = cachedText("Player 1", cache, font);
+    const TextTexture& again = cachedText("Player 1", cache, font);
+    const TextTexture& other = cachedText("Player 2", cache, font);
     EXPECT_TRUE(first.exists());
-    EXPECT_EQ(again.texture, first.texture);
-    EXPECT_NE(other.texture, first.texture);
+    EXPECT_EQ(again.texture(), first.texture());
+    EXPECT_NE(other.texture(), first.texture());
     EXPECT_EQ(cache.size(), 2u);
+}
+
+TEST_F(TextTextureTest, OwnsItsTextureThroughMovesUntilDestroyed) {
+    uint32_t name = 0;
+    {
+        TextTexture first = renderText("Player 1", font.font, font.color);
+        name = first.texture();
+        ASSERT_EQ(glIsTexture(name), GL_TRUE);
+        TextTexture second = std::move(first);
+        EXPECT_FALSE(first.exists());
+        EXPECT_EQ(first.texture(), TextTexture::none);
+        EXPECT_EQ(second.texture(), name);
+        // Moved over a text of its own, that one's texture is freed.
+        TextTexture third = renderText("Player 2", font.font, font.color);
+        const uint32_t replaced = third.texture();
+        third = std::move(second);
+        EXPECT_EQ(glIsTexture(replaced), GL_FALSE);
+        EXPECT_EQ(third.texture(), name);
+        EXPECT_EQ(glIsTexture(name), GL_TRUE);
+    }
+    EXPECT_EQ(glIsTexture(name), GL_FALSE) << "the last owner did not free the texture";
 }
 
 TEST_F(TextTextureTest, ColouredPixelsAreOpaqueAndTheRestTransparent) {
     TextTexture t = renderText("Wins!", font.font, font.color);
-    std::vector<uint8_t> px = textureBytes(t.texture, t.texWidth, t.texHeight);
+    std::vector<uint8_t> px = textureBytes(t.texture(), t.texWidth, t.texHeight);
     int opaque = 0;
     for (int y = 0; y < t.texHeight; ++y) {
         for (int x = 0; x < t.texWidth; ++x) {
@@ -93,18 +114,14 @@ TEST_F(TextTextureTest, ColouredPixelsAreOpaqueAndTheRestTransparent) {
 
 TEST_F(TextTextureTest, BlackTextIsInvisible) {
     TextTexture t = renderText("Wins!", font.font, SDL_Color{0, 0, 0, 255});
-    std::vector<uint8_t> px = textureBytes(t.texture, t.texWidth, t.texHeight);
+    std::vector<uint8_t> px = textureBytes(t.texture(), t.texWidth, t.texHeight);
     for (size_t i = 3; i < px.size(); i += 4) ASSERT_EQ(px[i], 0) << "byte " << i;
     deleteTextTexture(t);
 }
 
 TEST_F(TextTextureTest, DrawTextIsPlacedInTheCurrentViewport) {
     // A 16 x 8 opaque white "text" drawn at (10, 10) of the top-right quarter view.
-    GlTexture white = solidTexture(16, 8, 255, 255, 255);
-    TextTexture t;
-    t.texture = white.get();
-    t.width = t.texWidth = 16;
-    t.height = t.texHeight = 8;
+    TextTexture t(solidTexture(16, 8, 255, 255, 255), 16, 8);
     glViewport(512, 384, 512, 384);
     drawText(10, 10, t, font);
     EXPECT_EQ(font.lastX, 10);
@@ -165,7 +182,7 @@ TEST_F(TextTextureTest, TextWiderThanTheWidestTextureIsShortenedWithAnEllipsis) 
 
         // The text fills the texture up to its right end, where the dots of
         // the ellipsis sit low, below the tall letters.
-        std::vector<uint8_t> px = textureBytes(t.texture, t.texWidth, t.texHeight);
+        std::vector<uint8_t> px = textureBytes(t.texture(), t.texWidth, t.texHeight);
         auto opaque = [&](int x, int y) { return px[(static_cast<size_t>(y) * t.texWidth + x) * 4 + 3] == 255; };
         int inkHigh = 0, inkLow = 0;
         for (int x = t.width - 8; x < t.width; ++x)

@@ -145,7 +145,7 @@ TEST_F(HudDrawTest, PanelShowsLabelAndOneDiscPerLife) {
     hud.drawFullWindow();
     Pixels p = readPixels(0, 0, 1024, 768);
 
-    TextTexture label = cachedText("Player 2", hud.labelCache, hud.textFont);
+    const TextTexture& label = cachedText("Player 2", hud.labelCache, hud.textFont);
     // The label of player 2 lies in its column, above the baseline 80.
     int labelPixels = 0;
     for (int y = 80; y < 80 + label.texHeight; ++y)
@@ -212,7 +212,7 @@ TEST_F(HudDrawTest, WinnerTextReplacesThePanelsUntilDeleted) {
     Hud hud;
     ArenaOfPlayers world(2, hud);
     hud.setup(2);
-    TextTexture label = cachedText("Player 1", hud.labelCache, hud.textFont);
+    const TextTexture& label = cachedText("Player 1", hud.labelCache, hud.textFont);
     hud.prepareWinnerText(1);
     ASSERT_TRUE(hud.winnerText.exists());
     EXPECT_EQ(hud.textFont.size, 20) << "labels keep size 20";
@@ -240,7 +240,7 @@ TEST_F(HudDrawTest, WinnerTextReplacesThePanelsUntilDeleted) {
     EXPECT_GT(textPixels, 500);
     EXPECT_EQ(outside, 0);
 
-    const uint32_t name = hud.winnerText.texture;
+    const uint32_t name = hud.winnerText.texture();
     hud.deleteWinnerText();
     EXPECT_FALSE(hud.winnerText.exists());
     EXPECT_FALSE(glIsTexture(name));
@@ -277,7 +277,7 @@ TEST_F(HudDrawTest, LabelsAndDiscsStayReadableOnAWhiteSky) {
     saveScreenshot("hud_on_white.png");
     Pixels p = readPixels(0, 0, 1024, 768);
 
-    const TextTexture label = cachedText("Player 1", hud.labelCache, hud.textFont);
+    const TextTexture& label = cachedText("Player 1", hud.labelCache, hud.textFont);
     int glyph = 0, ring = 0, brightRing = 0;
     double glyphLuminance = 0.0;
     for (int y = 82; y < 80 + label.texHeight; ++y)
@@ -318,7 +318,7 @@ TEST_F(HudDrawTest, EachLabelHasItsSkinBesideIt) {
     world.player(1).ball->skin.texture = -1;
     hud.drawFullWindow();
     Pixels p = readPixels(0, 0, 1024, 768);
-    const TextTexture label = cachedText("Player 1", hud.labelCache, hud.textFont);
+    const TextTexture& label = cachedText("Player 1", hud.labelCache, hud.textFont);
     auto redIn = [&](int left) {
         int n = 0;
         for (int y = 80; y < 80 + label.texHeight; ++y)

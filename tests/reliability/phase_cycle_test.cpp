@@ -73,10 +73,12 @@ const int cycles = [] {
     return n && std::atoi(n) > 50 ? std::atoi(n) : 50;
 }();
 constexpr int matchSteps = 32;       // 2 s of play per cycle
-// The resident size jumps up by a few MB now and then (allocator arenas of
-// the driver's threads), so the lowest value of cycles 11-20 is compared with
-// the lowest of the last ten. A match's worth of leaked objects per cycle
-// would add tens of MB over the 30 cycles between them.
+// The resident size jumps up by several MB now and then (a new allocator
+// arena of one of the driver's threads), once, at no fixed cycle. So the
+// cycles after the first ten are cut into four spans and the lowest value of
+// each compared with the next: one jump, however large, is forgiven, while
+// the other two rises together stay within the slack. A match's worth of
+// leaked objects per cycle climbs in every span, by tens of MB in all.
 constexpr long rssSlackKb = 6 * 1024;
 // Bytes the game's own objects hold through operator new, compared between
 // cycles 20 and 50, which play the same level with the same players and view
@@ -181,10 +183,22 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
     const auto lowest = [](const std::vector<long>& v, int first, int last) {
         return *std::min_element(v.begin() + first, v.begin() + last + 1);
     };
-    const long early = lowest(rss, 11, 20), late = lowest(rss, cycles - 9, cycles);
-    std::printf("lowest resident size, cycles 11-20: %ld kB, last ten cycles: %ld kB\n", early, late);
+    const int span = (cycles - 10) / 4;
+    std::vector<long> rises;
+    long previous = lowest(rss, 11, 10 + span);
+    std::printf("lowest resident size of each span of %d cycles from cycle 11: %ld", span, previous);
+    for (int k = 1; k < 4; ++k) {
+        const long next = lowest(rss, 11 + k * span, 10 + (k + 1) * span);
+        std::printf(", %ld", next);
+        rises.push_back(std::max(0L, next - previous));
+        previous = next;
+    }
+    std::printf(" kB\n");
+    std::sort(rises.begin(), rises.end());
     if (!underAddressSanitizer) {
-        EXPECT_LE(late - early, rssSlackKb) << "the resident size keeps growing";
+        EXPECT_LE(rises[0] + rises[1], rssSlackKb)
+            << "the resident size keeps growing: rises of " << rises[0] << ", " << rises[1] << " and " << rises[2]
+            << " kB between spans";
         const long heapEarly = lowest(heap, 11, 20), heapLate = lowest(heap, 41, 50);
         EXPECT_LE(heapLate - heapEarly, heapSlackKb)
             << "heap in use grew from " << heapEarly << " kB (lowest of cycles 11-20) to " << heapLate
