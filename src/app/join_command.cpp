@@ -52,3 +52,18 @@ std::optional<net::ClientConfig> parseJoinOptions(int argc, char** argv, std::st
     if (localPlayers == 2) config->skins.push_back(static_cast<uint8_t>(skin % net::skinCount));
     return config;
 }
+
+std::optional<uint16_t> parseHostPort(int argc, char** argv, std::string& error) {
+    std::optional<uint16_t> port;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--host-port") != 0) continue;
+        const long value = i + 1 < argc ? std::strtol(argv[i + 1], nullptr, 10) : 0;
+        if (value < 1 || value > 65535) {
+            error = std::string("Not a UDP port after --host-port: ") + (i + 1 < argc ? argv[i + 1] : "");
+            return std::nullopt;
+        }
+        port = static_cast<uint16_t>(value);
+        ++i;
+    }
+    return port;
+}
