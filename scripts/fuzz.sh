@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the two level readers and the packet decoder with clang, ASan and
-# UBSan into build-fuzz/ and runs each for a bounded time from a seed corpus
+# Builds the libFuzzer targets of the two level readers, the packet decoder and the LAN
+# discovery decoders with clang, ASan and UBSan into build-fuzz/ and runs each for a
+# bounded time from a seed corpus
 # (shipped levels, test data, kept regression inputs).
 #   FUZZ_SECONDS   seconds per target (default 600)
-#   FUZZ_TARGETS   targets to run (default: level_list_fuzzer level_data_fuzzer net_packet_fuzzer)
+#   FUZZ_TARGETS   targets to run (default: level_list_fuzzer level_data_fuzzer net_packet_fuzzer lan_packet_fuzzer)
 #   FUZZ_PARALLEL  1 to run the targets at the same time (default 0)
 #   BUILD_DIR      build directory (default build-fuzz)
 #   CLANG_VERSION  clang suffix (default 14; needs clang-N and libclang-rt-N-dev)
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-600}
-TARGETS=${FUZZ_TARGETS:-"level_list_fuzzer level_data_fuzzer net_packet_fuzzer"}
+TARGETS=${FUZZ_TARGETS:-"level_list_fuzzer level_data_fuzzer net_packet_fuzzer lan_packet_fuzzer"}
 V=${CLANG_VERSION:-14}
 
 bash scripts/setup.sh --fuzz
@@ -29,6 +30,10 @@ if [ -x "$BUILD_DIR/fuzz/net_packet_fuzzer" ]; then
   mkdir -p "$BUILD_DIR/seeds/net_packet_fuzzer"
   RONDAVEX_WRITE_NET_SEEDS="$BUILD_DIR/seeds/net_packet_fuzzer" "$BUILD_DIR/fuzz/net_packet_fuzzer"
 fi
+if [ -x "$BUILD_DIR/fuzz/lan_packet_fuzzer" ]; then
+  mkdir -p "$BUILD_DIR/seeds/lan_packet_fuzzer"
+  RONDAVEX_WRITE_LAN_SEEDS="$BUILD_DIR/seeds/lan_packet_fuzzer" "$BUILD_DIR/fuzz/lan_packet_fuzzer"
+fi
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -38,6 +43,7 @@ run_one() {
   case $target in
     level_list_fuzzer) dict=fuzz/level_list.dict ;;
     net_packet_fuzzer) dict=fuzz/net_packet.dict ;;
+    lan_packet_fuzzer) dict=fuzz/lan_packet.dict ;;
     *) dict=fuzz/level_data.dict ;;
   esac
   mkdir -p "$BUILD_DIR/corpus/$target" "$BUILD_DIR/artifacts/$target"

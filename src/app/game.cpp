@@ -20,6 +20,7 @@
 #include "settings/settings_store.h"
 #include "net/client_session.h"
 #include "net/host_session.h"
+#include "net/lan_discovery.h"
 
 Game* theGame = nullptr;
 
@@ -156,7 +157,7 @@ bool Game::menuStep() {
     drawMenuFrame();
     processEvents(false);
     // The hosted lobby follows joins and departures.
-    if (onlineHost) onlineHost->service();
+    if (onlineHost) serviceHosting();
     menus.frame();
 
     if (onlineClient) {
@@ -381,10 +382,12 @@ void Game::handleEvent(const SDL_Event& event, bool inMatch) {
             if (!inMatch) {
                 handleMenuCommand(press.menu);
             } else if (press.buttonDown && press.seat >= 0) {
-                // Once the match is over any button of a seated pad asks to
-                // leave it; in a running match the meaningful ones act.
+                // Once the match is over Y asks for a rematch and any other
+                // button of a seated pad to leave; in a running match the
+                // meaningful ones act.
                 if (theArena->matchOver) {
-                    requestReturnToMenu();
+                    if (press.button == padRematchButton) requestRematch();
+                    else requestReturnToMenu();
                 } else if (press.button >= 0 && press.seat < static_cast<int>(theArena->players.size())) {
                     handleJoyButton(press.button, press.seat);
                 }

@@ -25,6 +25,7 @@ class SettingsStore;
 namespace net {
 class ClientSession;
 class HostSession;
+class LanResponder;
 struct ClientConfig;
 struct HostConfig;
 }  // namespace net
@@ -167,6 +168,11 @@ public:
     uint16_t hostPort = 27960;  // UDP port of the next hosted session
     std::string hostBindAddress;  // address it listens on; empty for every interface
     std::vector<std::unique_ptr<ComputerPlayer>> hostComputers;  // by seat, while hosting
+    // Answers "Join Game"'s probes on the local network while hosting.
+    std::unique_ptr<net::LanResponder> hostLan;
+    std::string hostLevelName;
+    // One service of the hosted session and of its LAN answers.
+    void serviceHosting();
 
     // ---- this machine's players ------------------------------------------------
     // The arena seat that local player `player` (keyboard seat or pad seat

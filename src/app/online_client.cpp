@@ -3,6 +3,7 @@
 // host's world is drawn, with this machine's own cameras and HUD.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/game.h"
 #include "arena/arena.h"
@@ -10,6 +11,7 @@
 #include "gfx/clock.h"
 #include "menus/ball_selection_menu.h"
 #include "net/client_session.h"
+#include "net/lan_discovery.h"
 #include "players/player.h"
 
 bool Game::joinOnline(const net::ClientConfig& config) {
@@ -77,6 +79,14 @@ void Game::connectOnlineHooks() {
     menus.online.leave = [this] { onlineClient.reset(); };
     menus.online.chooseSkins = [this](const std::vector<uint8_t>& skins) {
         if (onlineClient) onlineClient->chooseSkins(skins);
+    };
+    // The network is probed only while "Join Game" asks: the socket opens at
+    // the first call, and a later visit probes again at once.
+    auto lan = std::make_shared<std::unique_ptr<net::LanBrowser>>();
+    menus.online.lanHosts = [lan] {
+        if (!*lan) *lan = std::make_unique<net::LanBrowser>(net::discoveryPortFor(net::defaultPort));
+        (*lan)->poll(wallClock());
+        return (*lan)->hosts();
     };
 }
 

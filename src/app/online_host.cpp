@@ -12,6 +12,8 @@
 #include "gfx/clock.h"
 #include "menus/ball_selection_menu.h"
 #include "net/host_session.h"
+#include "net/enet_link.h"
+#include "net/lan_discovery.h"
 #include "players/player.h"
 
 namespace {
@@ -33,13 +35,30 @@ bool Game::hostOnline(const net::HostConfig& config, std::string& error) {
     });
     onlineHost = std::move(session);
     hostPort = config.port;
+    hostLevelName = config.levelName;
+    // Discovery is a convenience: without its port the host is joined by address.
+    hostLan = std::make_unique<net::LanResponder>(net::discoveryPortFor(config.port), config.bindAddress);
+    if (!hostLan->listening()) {
+        std::fprintf(stderr, "Not answering on the local network: %s\n", hostLan->error().c_str());
+        hostLan.reset();
+    }
     return true;
+}
+
+void Game::serviceHosting() {
+    onlineHost->service();
+    if (hostLan) {
+        const int seats = static_cast<int>(onlineHost->seats().size());
+        hostLan->poll(net::LanHostInfo{hostPort, net::buildName(), hostLevelName, onlineHost->takenSeats(), seats,
+                                       onlineHost->matchRunning()});
+    }
 }
 
 void Game::closeHosting(const std::string& message) {
     if (!onlineHost) return;
     onlineHost->close(message);
     onlineHost.reset();
+    hostLan.reset();
     hostComputers.clear();
 }
 
@@ -102,7 +121,7 @@ void Game::restartHostedMatch() {
 
 void Game::hostedMatchStep() {
     net::HostSession& host = *onlineHost;
-    host.service();
+    serviceHosting();
     if (!theArena->matchOver) {
         // This machine's players act at once; the clients' and the computer
         // players' actions are applied by the session's step.

@@ -242,6 +242,7 @@ int buttonNumberOf(uint8_t button) {
         case SDL_CONTROLLER_BUTTON_A: return padSteerButton;
         case SDL_CONTROLLER_BUTTON_B: return padFireButton;
         case SDL_CONTROLLER_BUTTON_X: return padInsideViewButton;
+        case SDL_CONTROLLER_BUTTON_Y: return padRematchButton;
         case SDL_CONTROLLER_BUTTON_START: return padPauseButton;
         default: return -1;
     }

@@ -6,7 +6,7 @@
 // A pad SDL can map (its own mappings, SDL_GAMECONTROLLERCONFIG, or a
 // "gamecontrollerdb.txt" in the game's settings folder) is read as a game
 // controller: left stick and d-pad move, A steers, B fires, X is the inside
-// view, Start pauses; triggers and the right stick do nothing. Any other
+// view, Start pauses, Y asks for a rematch on the results; triggers and the right stick do nothing. Any other
 // joystick keeps the raw numbers: axis 0 sideways, axis 1 forward, buttons as
 // SDL numbers them.
 
@@ -30,8 +30,14 @@ struct JoystickState {
 };
 
 // The button numbers the match gives meaning to (a raw joystick's own
-// numbers; a game controller's A, B, X and Start are reported as these).
-enum PadButtonNumber : int { padSteerButton = 0, padFireButton = 1, padInsideViewButton = 2, padPauseButton = 9 };
+// numbers; a game controller's A, B, X, Y and Start are reported as these).
+enum PadButtonNumber : int {
+    padSteerButton = 0,
+    padFireButton = 1,
+    padInsideViewButton = 2,
+    padRematchButton = 3,
+    padPauseButton = 9
+};
 inline constexpr int mappedButtonCount = 10;
 
 // Seats pads can take: the players of a match.

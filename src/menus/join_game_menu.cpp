@@ -9,11 +9,69 @@
 #include "menus/recent_addresses.h"
 #include "menus/root_menu.h"
 
+namespace {
+const SDL_Color labelColour{230, 230, 230, 255};  // not clickable, as the controls sheet's lines
+const SDL_Color unjoinableColour{150, 150, 150, 255};
+constexpr int lanFontSize = 18;
+
+// A line centred on centreX at y; a label (not clickable) unless `button`.
+TextButton& addText(std::vector<std::unique_ptr<Button>>& buttons, const std::string& text, int32_t centreX,
+                    int32_t y, bool button, const SDL_Color* colour = nullptr, int fontSize = 20) {
+    auto t = std::make_unique<TextButton>();
+    if (colour) t->color = *colour;
+    else if (!button) t->color = labelColour;
+    t->fontSize = fontSize;
+    t->setText(text);
+    t->x = std::max(4, static_cast<int32_t>(centreX - t->width() * 0.5));
+    t->y = y;
+    t->enabled = button;
+    TextButton& ref = *t;
+    buttons.push_back(std::move(t));
+    return ref;
+}
+
+TextButton& addLabel(Menu&, std::vector<std::unique_ptr<Button>>& buttons, const std::string& text, int32_t y) {
+    return addText(buttons, text, screenWidth / 2, y, false);
+}
+
+std::vector<std::string> linesOf(const std::vector<net::LanHost>& hosts) {
+    std::vector<std::string> out;
+    for (const net::LanHost& h : hosts) out.push_back(JoinGameMenu::lanLine(h));
+    return out;
+}
+}  // namespace
+
 JoinGameMenu::JoinGameMenu(MenuState* state, std::string message) : Menu(state), message_(std::move(message)) {}
+
+std::string JoinGameMenu::lanLine(const net::LanHost& host) {
+    const net::LanAnswer& a = host.answer;
+    std::string line = host.joinAddress() + " - " + (a.levelName.empty() ? std::string("a host") : a.levelName);
+    const std::string why = host.whyNotJoinable();
+    if (!why.empty()) return line + ": " + why;
+    return line + ", " + std::to_string(a.seatsTaken) + "/" + std::to_string(a.seatsTotal) + " seats";
+}
 
 void JoinGameMenu::enter() {
     recent = loadRecentAddresses();
     if (address.empty() && !recent.empty()) address = recent.front();
+    if (menuState->online.lanHosts) {
+        lan = menuState->online.lanHosts();
+        if (lan.size() > lanListLength) lan.resize(lanListLength);
+    }
+    build();
+}
+
+void JoinGameMenu::build() {
+    // Built again whenever the LAN list changes: the highlight stays on the
+    // line it was on.
+    const auto* lit = selected >= 0 && selected < static_cast<int32_t>(buttons.size())
+                          ? dynamic_cast<const TextButton*>(buttons[static_cast<size_t>(selected)].get())
+                          : nullptr;
+    const std::string litText = lit ? lit->text : std::string();
+    buttons.clear();
+    selected = -1;
+    lanButtons_.clear();
+
     int32_t y = 190;
     addLobbyLabel(buttons, "", y);  // the field, filled by showAddress
     showAddress();
@@ -28,6 +86,21 @@ void JoinGameMenu::enter() {
         for (const std::string& a : recent) y += addCentredTextButton(a, y).height() + 8;
         y += 12;
     }
+    // One column, so that Up and Down pass every host.
+    if (menuState->online.lanHosts) {
+        y += addLabel(*this, buttons, "On this network:", y).height() + 6;
+        if (lan.empty()) {
+            y += addText(buttons, "Looking for hosts...", screenWidth / 2, y, false, &unjoinableColour, lanFontSize)
+                     .height() + 4;
+        }
+        for (const net::LanHost& h : lan) {
+            const bool joinable = h.whyNotJoinable().empty();
+            if (joinable) lanButtons_.emplace_back(static_cast<int32_t>(buttons.size()), h.joinAddress());
+            y += addText(buttons, lanLine(h), screenWidth / 2, y, joinable, joinable ? nullptr : &unjoinableColour,
+                         lanFontSize).height() + 8;
+        }
+        y += 12;
+    }
     playersIndex_ = static_cast<int32_t>(buttons.size());
     y += addCentredTextButton(localPlayersText(), y).height() + 8;
     joinIndex_ = static_cast<int32_t>(buttons.size());
@@ -35,6 +108,33 @@ void JoinGameMenu::enter() {
     backIndex_ = static_cast<int32_t>(buttons.size());
     addCentredTextButton("Back", y);
     setHeading("Join Game");
+
+    if (litText.empty()) return;
+    for (size_t k = 0; k < buttons.size(); ++k) {
+        const auto* b = dynamic_cast<const TextButton*>(buttons[k].get());
+        if (b && b->enabled && b->text == litText) highlight(static_cast<int32_t>(k));
+    }
+}
+
+NextMenu JoinGameMenu::onFrame() {
+    if (!menuState->online.lanHosts) return NextMenu::stayHere();
+    std::vector<net::LanHost> found = menuState->online.lanHosts();
+    if (found.size() > lanListLength) found.resize(lanListLength);
+    // Text textures are not free: built again only when a line changed.
+    const bool changed = linesOf(found) != linesOf(lan);
+    lan = std::move(found);
+    if (changed) build();
+    return NextMenu::stayHere();
+}
+
+std::string JoinGameMenu::hostAddressOf(int32_t index) const {
+    for (const auto& [button, hostAddress] : lanButtons_) {
+        if (button == index) return hostAddress;
+    }
+    if (index < 0 || index >= static_cast<int32_t>(buttons.size())) return {};
+    const auto* b = dynamic_cast<const TextButton*>(buttons[static_cast<size_t>(index)].get());
+    if (b && b->enabled && std::find(recent.begin(), recent.end(), b->text) != recent.end()) return b->text;
+    return {};
 }
 
 void JoinGameMenu::showAddress() {
@@ -75,16 +175,12 @@ NextMenu JoinGameMenu::onButton(int32_t index) {
         return NextMenu::stayHere();
     }
     if (index == backIndex_) return NextMenu::moveTo(std::make_unique<RootMenu>(menuState));
-    // A recent host: its address goes into the field and is joined.
-    for (size_t k = 0; k < buttons.size(); ++k) {
-        auto* b = dynamic_cast<TextButton*>(buttons[k].get());
-        if (static_cast<int32_t>(k) == index && b && b->enabled &&
-            std::find(recent.begin(), recent.end(), b->text) != recent.end()) {
-            address = b->text;
-            return join();
-        }
-    }
-    return NextMenu::stayHere();
+    // A recent host or one on the network: its address goes into the field
+    // and is joined.
+    const std::string hostAddress = hostAddressOf(index);
+    if (hostAddress.empty()) return NextMenu::stayHere();
+    address = hostAddress;
+    return join();
 }
 
 NextMenu JoinGameMenu::onKey(int32_t key) {
@@ -98,8 +194,23 @@ NextMenu JoinGameMenu::onKey(int32_t key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return join();
         case SDLK_ESCAPE: return NextMenu::moveTo(std::make_unique<RootMenu>(menuState));
+        case SDLK_UP: return moveToHost(MenuDirection::Up);
+        case SDLK_DOWN: return moveToHost(MenuDirection::Down);
+        case SDLK_LEFT: return moveToHost(MenuDirection::Left);
+        case SDLK_RIGHT: return moveToHost(MenuDirection::Right);
         default: return NextMenu::stayHere();
     }
+}
+
+NextMenu JoinGameMenu::moveToHost(MenuDirection direction) {
+    // The field takes the highlighted host's address, so Return joins it.
+    moveHighlight(direction);
+    const std::string hostAddress = hostAddressOf(selected);
+    if (!hostAddress.empty()) {
+        address = hostAddress;
+        showAddress();
+    }
+    return NextMenu::stayHere();
 }
 
 void JoinGameMenu::onText(const std::string& text) {

@@ -1,13 +1,16 @@
 #pragma once
 // "Join Game": the host's address, typed (Backspace deletes, Return joins,
-// Escape goes back) or picked from the hosts joined last, and how many
-// players this machine brings (1 or 2); then the lobby.
+// Escape goes back) or picked from the hosts joined last or from the hosts
+// answering on the local network (a click or a pad joins one; the arrows
+// move to one and put its address in the field), and how many players this
+// machine brings (1 or 2); then the lobby.
 
 #include <string>
 #include <vector>
 
 #include "menus/lobby_rows.h"
 #include "menus/menu.h"
+#include "net/lan_discovery.h"
 #include "net/protocol.h"
 
 class JoinGameMenu : public Menu {
@@ -18,16 +21,27 @@ public:
     NextMenu onKey(int32_t key) override;
     bool takesTyping() const override { return true; }
     void onText(const std::string& text) override;
+    NextMenu onFrame() override;
+
+    // The line of a host of the LAN list.
+    static std::string lanLine(const net::LanHost& host);
 
     std::string address;                // as typed
     std::vector<std::string> recent;    // one button each, after the field
+    std::vector<net::LanHost> lan;      // the LAN list as shown
     static constexpr size_t longestAddress = 64;
+    static constexpr size_t lanListLength = 5;  // hosts shown at most (the screen holds no more)
 
 private:
     NextMenu join();
+    NextMenu moveToHost(MenuDirection direction);
+    void build();
     void showAddress();
     void showLocalPlayers();
     std::string localPlayersText() const;
+    // The address a host button stands for; "" for any other button.
+    std::string hostAddressOf(int32_t index) const;
+    std::vector<std::pair<int32_t, std::string>> lanButtons_;  // joinable LAN hosts: button, address
     std::string message_;  // why the last try ended, shown under the field
     int32_t playersIndex_ = -1;  // "Players on this machine: N"
     int32_t joinIndex_ = -1;

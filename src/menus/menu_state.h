@@ -10,6 +10,7 @@
 #include "ai/seat.h"
 #include "bodies/skin.h"
 #include "levels/level_data.h"
+#include "net/lan_discovery.h"
 #include "net/protocol.h"
 #include "presentation/font_manager.h"
 #include "settings/settings.h"
@@ -47,6 +48,9 @@ struct OnlineHooks {
     std::function<void(size_t player, uint8_t skin)> setHostSkin;
     // Ends the hosted session; the clients are told the host left.
     std::function<void()> closeHost;
+    // The hosts answering on the local network; it probes while it is
+    // called (every frame of "Join Game"). Null: the screen has no LAN list.
+    std::function<std::vector<net::LanHost>()> lanHosts;
 };
 
 class MenuState {

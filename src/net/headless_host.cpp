@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -14,7 +15,9 @@
 #include "gfx/textures.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
+#include "net/enet_link.h"
 #include "net/host_session.h"
+#include "net/lan_discovery.h"
 
 namespace net {
 
@@ -27,6 +30,18 @@ std::string firstListedLevel() {
     std::vector<LevelListEntry> levels;
     loadLevelList("levels/levels.txt", levels);
     return levels.empty() ? std::string("levels/crossroads.txt") : levels.front().file;
+}
+
+// The level's name as the level list gives it, else its file name: what a
+// LAN list shows (no directories of the host's).
+std::string shownLevelName(const std::string& file) {
+    std::vector<LevelListEntry> levels;
+    loadLevelList("levels/levels.txt", levels);
+    std::error_code error;
+    for (const LevelListEntry& e : levels) {
+        if (std::filesystem::equivalent(e.file, file, error)) return e.name;
+    }
+    return std::filesystem::path(file).filename().string();
 }
 
 void sleepUntil(double when) {
@@ -70,6 +85,19 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
     std::printf("Hosting %d-player matches on %s, UDP port %u\n", config.seats, config.levelFile.c_str(),
                 static_cast<unsigned>(options.port));
     std::fflush(stdout);
+    // Discovery is a convenience: without its port the host is joined by address.
+    LanResponder lan(discoveryPortFor(options.port), options.bindAddress);
+    if (lan.listening()) {
+        std::printf("Answering LAN probes on UDP port %u\n", static_cast<unsigned>(discoveryPortFor(options.port)));
+    } else {
+        std::fprintf(stderr, "Not answering on the local network: %s\n", lan.error().c_str());
+    }
+    std::fflush(stdout);
+    const std::string lanLevelName = shownLevelName(config.levelFile);
+    const auto answerLan = [&] {
+        lan.poll(LanHostInfo{options.port, buildName(), lanLevelName, session.takenSeats(), config.seats,
+                             session.matchRunning()});
+    };
 
     // Free seats and the seats of clients that left are played by the
     // computer (Normal), a new set for every match, seeded by its start time.
@@ -88,6 +116,7 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
     while (!stopRequested) {
         // Lobby: wait for the seats.
         session.service();
+        answerLan();
         const double now = wallClock();
         if (session.clientCount() == 0) {
             firstJoin = -1.0;
@@ -109,6 +138,7 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
         double overAt = -1.0;
         while (!stopRequested) {
             session.service();
+            answerLan();
             if (session.clientCount() == 0) break;  // everybody left: back to the lobby
             session.step(arena, next, options.stepLength);
             if (arena.matchOver && overAt < 0.0) {
@@ -128,6 +158,10 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
         if (options.matches > 0 && played >= options.matches) break;
     }
     session.close("The host is shutting down");
+    if (lan.listening()) {
+        std::printf("LAN probes: %llu answered, %llu dropped\n", static_cast<unsigned long long>(lan.answered()),
+                    static_cast<unsigned long long>(lan.drops().total()));
+    }
     return 0;
 }
 

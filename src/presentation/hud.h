@@ -67,7 +67,8 @@ public:
     // ---- whole-frame screens (hud_screens.cpp) ---------------------------
     // Every ball in play of the shared view gets its player's number above
     // it, drawn over the world: projected with the matrices the world was
-    // drawn with, onto the HUD's virtual screen.
+    // drawn with, onto the HUD's virtual screen; markers of balls close on
+    // screen are nudged apart sideways (spreadMarkers) so none overlaps.
     void drawBallMarkers();
     // "Paused" over the frame with the keys that resume or leave.
     void drawPaused();
@@ -110,6 +111,8 @@ public:
     bool resultsUnlocked = false;
 
 private:
+    // One ball's marker: its number centred at x = centre, its arrow's tip at (tipX, tipY).
+    void drawBallMarker(int player, double tipX, double tipY, double centre);
     int playerCount() const;
     const Player* playerAt(int i) const;
     const std::vector<std::unique_ptr<Player>>* shown = nullptr;

@@ -2,26 +2,31 @@
 // screen, the split-screen separators and the results of a finished match.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "bodies/sphere.h"
 #include "gfx/shader.h"
 #include "players/player.h"
 #include "presentation/hud.h"
 #include "presentation/hud_outline.h"
+#include "presentation/marker_layout.h"
 
 namespace {
 
 constexpr double markerLift = 1.2;     // world units above the top of the ball
 constexpr double markerArrowHalf = 7.0;  // pixels: half the width of the arrow under the number
 constexpr double markerArrowHeight = 8.0;
+constexpr double markerGap = 4.0;  // pixels kept between markers nudged apart
 constexpr int resultsTop = 600;          // virtual pixels: baseline of the first standings line
 constexpr int resultsSpacing = 36;
 constexpr int hintsBaseline = 150;
 
 const char* const resumeHint = "Press P to resume, Escape to leave the match";
 const char* const continueHint = "Press fire or Escape to continue";
-const char* const rematchHint = "Press R for a rematch";
+const char* const rematchHint = "Press R or pad Y for a rematch";
 
 std::string ordinal(int place) {
     static const char* const names[] = {"1st", "2nd", "3rd", "4th"};
@@ -51,6 +56,11 @@ void Hud::drawBallMarkers() {
     double modelView[16], projection[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // Where each ball's marker points (its arrow's tip), before any is drawn:
+    // markers of balls close on screen are spread apart first.
+    std::vector<int> players;
+    std::vector<double> tipX, tipY;
+    MarkerBox box;
     for (int i = 0; i < playerCount(); ++i) {
         const Player* p = playerAt(i);
         if (!p->inPlay()) continue;
@@ -59,21 +69,33 @@ void Hud::drawBallMarkers() {
         double x = 0.0, y = 0.0;
         if (!projectToScreen(modelView, projection, top, x, y)) continue;
         if (x < -40.0 || x > screenWidth + 40.0 || y < -40.0 || y > screenHeight + 40.0) continue;
-
-        beginOverlay();
-        setUniformInt(uniforms::shouldTexture, 0);
-        const double xs[3] = {x - markerArrowHalf, x + markerArrowHalf, x};
-        const double ys[3] = {y + markerArrowHeight, y + markerArrowHeight, y};
-        drawOutlinedTriangle(xs, ys, textFont.color.r / 255.0f, textFont.color.g / 255.0f, textFont.color.b / 255.0f);
-        setUniformInt(uniforms::shouldTexture, 1);
-        endOverlay();
-
+        players.push_back(i);
+        tipX.push_back(x);
+        tipY.push_back(y);
         const TextTexture& number = cachedText(std::to_string(i + 1), labelCache, textFont);
-        const int left = static_cast<int>(x) - number.width / 2;
-        // The digits fill the top `height` rows: their bottom sits just over the arrow.
-        const int bottom = static_cast<int>(y + markerArrowHeight) + 1 - (number.texHeight - number.height);
-        drawOutlinedText(static_cast<int16_t>(left), static_cast<int16_t>(bottom), number, textFont);
+        box.width = std::max(box.width, number.width + 2.0 * hudOutlineWidth + markerGap);
+        box.height = std::max(box.height, markerArrowHeight + number.height + hudOutlineWidth);
     }
+    const std::vector<double> centres = spreadMarkers(tipX, tipY, box);
+    for (size_t k = 0; k < players.size(); ++k) drawBallMarker(players[k], tipX[k], tipY[k], centres[k]);
+}
+
+// One marker: the number centred at x = `centre` over an arrow whose tip is
+// at (tipX, tipY), the ball's top; a spread marker's arrow leans to its ball.
+void Hud::drawBallMarker(int player, double tipX, double tipY, double centre) {
+    beginOverlay();
+    setUniformInt(uniforms::shouldTexture, 0);
+    const double xs[3] = {centre - markerArrowHalf, centre + markerArrowHalf, tipX};
+    const double ys[3] = {tipY + markerArrowHeight, tipY + markerArrowHeight, tipY};
+    drawOutlinedTriangle(xs, ys, textFont.color.r / 255.0f, textFont.color.g / 255.0f, textFont.color.b / 255.0f);
+    setUniformInt(uniforms::shouldTexture, 1);
+    endOverlay();
+
+    const TextTexture& number = cachedText(std::to_string(player + 1), labelCache, textFont);
+    const int left = static_cast<int>(std::lround(centre)) - number.width / 2;
+    // The digits fill the top `height` rows: their bottom sits just over the arrow.
+    const int bottom = static_cast<int>(tipY + markerArrowHeight) + 1 - (number.texHeight - number.height);
+    drawOutlinedText(static_cast<int16_t>(left), static_cast<int16_t>(bottom), number, textFont);
 }
 
 void Hud::drawPaused() {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "gfx/window.h"
@@ -35,6 +36,15 @@ void pushStick(SDL_JoystickID which, SDL_GameControllerAxis axis, int16_t value)
     e.caxis.which = which;
     e.caxis.axis = static_cast<uint8_t>(axis);
     e.caxis.value = value;
+    pushEvent(e);
+}
+
+void pushPadButton(SDL_JoystickID which, SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = which;
+    e.cbutton.button = static_cast<uint8_t>(button);
+    e.cbutton.state = SDL_PRESSED;
     pushEvent(e);
 }
 
@@ -232,11 +242,11 @@ TEST_F(MatchTest, PauseShowsOverTheFrameUntilPressedAgain) {
     EXPECT_LT(cyanInTheMiddle(), running + 100);
 }
 
-// Players 2 and 3 go out; the results list all three. R does nothing within
-// the 5 seconds; after them it starts the same match again at once: the
-// same players with the same skins on the same level and spawn points, all
-// lives back, no menus on the way.
-TEST_F(MatchTest, RematchKeyStartsTheSameMatchAgainAfterTheLock) {
+// Players 2 and 3 go out; the results list all three. R (and Y on a pad,
+// for the match after) does nothing within the 5 seconds; after them it
+// starts the same match again at once: the same players with the same skins
+// on the same level and spawn points, all lives back, no menus on the way.
+TEST_F(MatchTest, RematchKeyAndPadButtonStartTheSameMatchAgainAfterTheLock) {
     startFromMenus(3);
     std::vector<int32_t> skins;
     std::vector<Vec3> spawns;
@@ -245,40 +255,65 @@ TEST_F(MatchTest, RematchKeyStartsTheSameMatchAgainAfterTheLock) {
         spawns.push_back(p->spawnPoint);
     }
     const size_t surfaces = theArena->world->surfaces.size();
-    for (int i : {2, 1}) {
-        theArena->players[static_cast<size_t>(i)]->lives = 1;
-        theArena->players[static_cast<size_t>(i)]->ball->setPosition(Vec3(0.0, -600.0, 0.0));
-        ASSERT_FALSE(matchStep());
-        ASSERT_FALSE(matchStep());
-    }
-    ASSERT_TRUE(theArena->matchOver);
-    EXPECT_EQ(theArena->winner, 0);
-    ASSERT_EQ(game.hud.resultLines.size(), 3u);
-    EXPECT_FALSE(game.hud.resultsUnlocked);
+    const SDL_JoystickID pad = game.pads.instanceIdOnSeat(1);
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } ways[] = {
+        {"R", [] { pushKey(SDL_KEYDOWN, SDLK_r); }},
+        {"pad Y", [pad] { pushPadButton(pad, SDL_CONTROLLER_BUTTON_Y); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (int i : {2, 1}) {
+            theArena->players[static_cast<size_t>(i)]->lives = 1;
+            theArena->players[static_cast<size_t>(i)]->ball->setPosition(Vec3(0.0, -600.0, 0.0));
+            ASSERT_FALSE(matchStep());
+            ASSERT_FALSE(matchStep());
+        }
+        ASSERT_TRUE(theArena->matchOver);
+        EXPECT_EQ(theArena->winner, 0);
+        ASSERT_EQ(game.hud.resultLines.size(), 3u);
+        EXPECT_FALSE(game.hud.resultsUnlocked);
 
-    pushKey(SDL_KEYDOWN, SDLK_r);
-    ASSERT_FALSE(matchStep());
-    EXPECT_TRUE(theArena->matchOver) << "R within 5 s of the end does nothing";
+        way.press();
+        ASSERT_FALSE(matchStep());
+        EXPECT_TRUE(theArena->matchOver) << "a rematch within 5 s of the end does nothing";
 
-    const double endTime = game.matchEndTime;
-    while (currentTime - endTime <= 5.0) ASSERT_FALSE(matchStep());
-    EXPECT_TRUE(game.hud.resultsUnlocked) << "the results now say how to go on";
-    pushKey(SDL_KEYDOWN, SDLK_r);
-    ASSERT_FALSE(matchStep()) << "a rematch stays in the match phase";
-    EXPECT_FALSE(theArena->matchOver);
-    EXPECT_EQ(game.menus.current, nullptr) << "no menus on the way";
-    EXPECT_FALSE(game.hud.winnerText.exists());
-    EXPECT_TRUE(game.hud.resultLines.empty());
-    ASSERT_EQ(theArena->players.size(), 3u);
-    EXPECT_EQ(theArena->world->surfaces.size(), surfaces) << "the same level";
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(theArena->players[i]->lives, 4) << "player " << i + 1;
-        EXPECT_EQ(theArena->players[i]->ball->skin.texture, skins[i]) << "player " << i + 1;
-        EXPECT_EQ(theArena->players[i]->spawnPoint, spawns[i]) << "player " << i + 1;
+        const double endTime = game.matchEndTime;
+        while (currentTime - endTime <= 5.0) ASSERT_FALSE(matchStep());
+        EXPECT_TRUE(game.hud.resultsUnlocked) << "the results now say how to go on";
+        way.press();
+        ASSERT_FALSE(matchStep()) << "a rematch stays in the match phase";
+        EXPECT_FALSE(theArena->matchOver);
+        EXPECT_EQ(game.menus.current, nullptr) << "no menus on the way";
+        EXPECT_FALSE(game.hud.winnerText.exists());
+        EXPECT_TRUE(game.hud.resultLines.empty());
+        ASSERT_EQ(theArena->players.size(), 3u);
+        EXPECT_EQ(theArena->world->surfaces.size(), surfaces) << "the same level";
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(theArena->players[i]->lives, 4) << "player " << i + 1;
+            EXPECT_EQ(theArena->players[i]->ball->skin.texture, skins[i]) << "player " << i + 1;
+            EXPECT_EQ(theArena->players[i]->spawnPoint, spawns[i]) << "player " << i + 1;
+        }
     }
     // Escape leaves the new match at once, as it leaves any running match.
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
     EXPECT_TRUE(matchStep());
+}
+
+// Once the lock has run, a pad's other buttons leave the results for the
+// menus; Y is the rematch alone.
+TEST_F(MatchTest, APadsOtherButtonsLeaveTheResults) {
+    startFromMenus(2);
+    theArena->players[1]->lives = 1;
+    theArena->players[1]->ball->setPosition(Vec3(0.0, -600.0, 0.0));
+    ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(theArena->matchOver);
+    const double endTime = game.matchEndTime;
+    while (currentTime - endTime <= 5.0) ASSERT_FALSE(matchStep());
+    pushPadButton(game.pads.instanceIdOnSeat(0), SDL_CONTROLLER_BUTTON_B);
+    EXPECT_TRUE(matchStep()) << "B goes back to the menus";
 }
 
 }  // namespace

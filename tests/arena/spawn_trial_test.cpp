@@ -42,15 +42,16 @@ TEST(SpawnTrial, AKeyHeldASecondRollsABallAboutEighteenUnits) {
 }
 
 // level name -> seconds every single key can at least be held from every
-// spawn point before the ball drops (60 steps a second), as the shipped
-// spawns give it today (scripts/spawn-table.sh has the whole table): a
-// guard against a level change that makes a first move more dangerous.
+// spawn point before the ball drops (60 steps a second; scripts/spawn-table.sh
+// has the whole table). A full second where the level gives a first move
+// that room; the others as their spawns give it today, a guard against a
+// change that makes a first move more dangerous.
 struct HoldCase {
     const char* level;
     double seconds;
 };
 const HoldCase holds[] = {
-    {"Crossroads", 0.65}, {"Terraces", 0.65}, {"Dusk Bridges", 0.75}, {"Cloud Ring", 0.5}, {"Aurora Spire", 0.6},
+    {"Crossroads", 1.0}, {"Terraces", 1.0}, {"Dusk Bridges", 0.75}, {"Cloud Ring", 0.5}, {"Aurora Spire", 0.6},
 };
 
 TEST(ShippedSpawns, EveryKeyCanBeHeldForTheLevelsHoldFromEverySpawnPoint) {

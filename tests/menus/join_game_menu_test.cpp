@@ -1,5 +1,6 @@
-// "Join Game": the address field's keys, the hosts joined last, the lobby's
-// seat lines and the way back when the session ends.
+// "Join Game": the address field's keys, the hosts joined last, the hosts
+// found on the local network, the lobby's seat lines and the way back when
+// the session ends.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,6 +55,28 @@ protected:
         menus.current->enter();
     }
     JoinGameMenu* join() { return dynamic_cast<JoinGameMenu*>(menus.current.get()); }
+    // The index of the current screen's button with this text; -1 if none.
+    int32_t indexOf(const std::string& text) const {
+        for (size_t i = 0; i < menus.current->buttons.size(); ++i) {
+            auto* t = dynamic_cast<TextButton*>(menus.current->buttons[i].get());
+            if (t && t->text == text) return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+    const TextButton* buttonAt(int32_t i) const {
+        return dynamic_cast<const TextButton*>(menus.current->buttons[static_cast<size_t>(i)].get());
+    }
+    static net::LanHost lanHost(const std::string& address, const std::string& level, uint8_t version = net::protocolVersion) {
+        net::LanHost h;
+        h.address = address;
+        h.answer.version = version;
+        h.answer.gamePort = 27960;
+        h.answer.seatsTaken = 1;
+        h.answer.seatsTotal = 2;
+        h.answer.build = "rondavex-net" + std::to_string(version);
+        h.answer.levelName = level;
+        return h;
+    }
 
     fs::path dir;
     std::string savedConfig;
@@ -183,4 +206,72 @@ TEST_F(JoinGameMenuTest, OneOrTwoPlayersOnThisMachineJoin) {
     EXPECT_EQ(joinedSkins, (std::vector<uint8_t>{0, 1}));
     show(std::make_unique<JoinGameMenu>(&menus));
     EXPECT_EQ(playersButton()->text, "Players on this machine: 2") << "kept for the next join";
+}
+
+TEST_F(JoinGameMenuTest, HostsOnTheNetworkAreListedAndJoinedByMouseKeysAndPad) {
+    rememberAddress("old.example");
+    std::vector<net::LanHost> found;
+    int asked = 0;
+    menus.online.lanHosts = [&] {
+        ++asked;
+        return found;
+    };
+    show(std::make_unique<JoinGameMenu>(&menus));
+    EXPECT_EQ(asked, 1) << "the screen looks for hosts as it opens";
+    EXPECT_GE(indexOf("Looking for hosts..."), 0);
+    EXPECT_GE(indexOf("old.example"), 0) << "the remembered hosts stay beside the list";
+
+    net::LanHost other = lanHost("10.0.0.7", "Crossroads", static_cast<uint8_t>(net::protocolVersion + 1));
+    found = {lanHost("10.0.0.5", "Crossroads"), other};
+    menus.textEntered("x");  // typed before the list changes: kept
+    menus.frame();
+    const int32_t good = indexOf("10.0.0.5:27960 - Crossroads, 1/2 seats");
+    const std::string otherLine = "10.0.0.7:27960 - Crossroads: another version (rondavex-net" +
+                                  std::to_string(net::protocolVersion + 1) + ")";
+    const int32_t bad = indexOf(otherLine);
+    ASSERT_GE(good, 0) << "the found host is not listed";
+    ASSERT_GE(bad, 0) << "a host of another version is not shown with its reason";
+    EXPECT_TRUE(buttonAt(good)->enabled);
+    EXPECT_FALSE(buttonAt(bad)->enabled) << "another version must not be joinable";
+    EXPECT_EQ(join()->address, "old.examplex");
+    EXPECT_EQ(indexOf("Looking for hosts..."), -1);
+
+    // The arrows reach the host, never the one of another version, and put
+    // its address in the field; Return joins what the field holds.
+    menus.keyPressed(SDLK_DOWN);
+    EXPECT_EQ(menus.current->selected, indexOf("old.example"));
+    EXPECT_EQ(join()->address, "old.example");
+    menus.keyPressed(SDLK_DOWN);
+    ASSERT_EQ(menus.current->selected, good) << "Down does not lead from the remembered hosts to the list";
+    EXPECT_EQ(join()->address, "10.0.0.5:27960");
+    menus.keyPressed(SDLK_DOWN);
+    EXPECT_EQ(menus.current->selected, indexOf("Players on this machine: 1"))
+        << "Down stopped on a host of another version";
+    EXPECT_EQ(join()->address, "10.0.0.5:27960") << "a button that is no host changed the field";
+    menus.keyPressed(SDLK_UP);
+    ASSERT_TRUE(menus.keyPressed(SDLK_RETURN));
+    EXPECT_EQ(joined.back(), "10.0.0.5:27960");
+    EXPECT_EQ(loadRecentAddresses().front(), "10.0.0.5:27960") << "a host joined from the list is remembered";
+
+    // A click on it, and a pad's press on it.
+    show(std::make_unique<JoinGameMenu>(&menus));
+    const int32_t clicked = indexOf("10.0.0.5:27960 - Crossroads, 1/2 seats");
+    const Button& b = *menus.current->buttons[static_cast<size_t>(clicked)];
+    ASSERT_TRUE(menus.click(b.x + b.width() / 2, b.y + b.height() / 2));
+    EXPECT_EQ(joined.back(), "10.0.0.5:27960");
+    show(std::make_unique<JoinGameMenu>(&menus));
+    menus.current->highlight(indexOf("10.0.0.5:27960 - Crossroads, 1/2 seats"));
+    ASSERT_TRUE(menus.activateHighlighted());
+    EXPECT_EQ(joined.size(), 3u);
+    EXPECT_NE(dynamic_cast<OnlineLobbyMenu*>(menus.current.get()), nullptr);
+
+    // A host gone from the list leaves the screen; the highlight stays on
+    // the line it was on.
+    show(std::make_unique<JoinGameMenu>(&menus));
+    menus.current->highlight(indexOf("Back"));
+    found = {other};
+    menus.frame();
+    EXPECT_EQ(indexOf("10.0.0.5:27960 - Crossroads, 1/2 seats"), -1);
+    EXPECT_EQ(menus.current->selected, indexOf("Back"));
+    EXPECT_GE(asked, 5) << "the screen asks every frame";
 }

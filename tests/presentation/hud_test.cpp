@@ -390,6 +390,39 @@ TEST_F(HudDrawTest, NumberMarkersStandOverBallsInPlayInTheSharedView) {
     EXPECT_EQ(cyanAbove(readPixels(0, 0, 1024, 768), 0), 0) << "no markers in a split view";
 }
 
+// Four balls on one spot: their markers stand side by side over it, each
+// number in a column of its own (cyan digits with dark gaps between).
+TEST_F(HudDrawTest, MarkersOfBallsOnOneSpotStandSideBySide) {
+    Hud hud;
+    ArenaOfPlayers world(4, hud);
+    hud.setup(4);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 4.0 / 3.0, 1.0, 3000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 50.0, 60.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    double mv[16], pr[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    double x = 0.0, y = 0.0;
+    ASSERT_TRUE(Hud::projectToScreen(mv, pr, Vec3::raw(0.0, 2.0 + 1.2, 0.0), x, y));
+    glClear(GL_DEPTH_BUFFER_BIT);
+    hud.drawFullWindow();
+    saveScreenshot("hud_markers_on_one_spot.png");
+    const Pixels shot = readPixels(0, 0, 1024, 768);
+    // Columns of the digits' band (above the arrows) that hold cyan, left to right.
+    std::vector<bool> cyanColumn;
+    for (int px = static_cast<int>(x) - 60; px <= static_cast<int>(x) + 60; ++px) {
+        bool any = false;
+        for (int py = static_cast<int>(y) + 12; py < static_cast<int>(y) + 36; ++py) any = any || isHudCyan(shot.at(px, py));
+        cyanColumn.push_back(any);
+    }
+    int runs = 0;
+    for (size_t i = 0; i < cyanColumn.size(); ++i) runs += cyanColumn[i] && (i == 0 || !cyanColumn[i - 1]);
+    EXPECT_EQ(runs, 4) << "four numbers apart from each other";
+}
+
 // Thin dark lines between split views: across the middle for two players,
 // and down the middle too for three or four; the views keep their pixels.
 TEST_F(HudDrawTest, SplitSeparatorsRunBetweenTheViews) {
