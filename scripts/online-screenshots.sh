@@ -13,10 +13,16 @@ PORT=$((40000 + $$ % 10000))
 TMP=$(mktemp -d)
 PIDS=()
 cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  # The games first (SDL turns a TERM into a quit event it may never read
+  # once its display is gone, hence the KILL), the X server last.
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${PIDS[i]}" 2>/dev/null || true
+    sleep 0.5
+    kill -9 "${PIDS[i]}" 2>/dev/null || true
+  done
   rm -rf "$TMP"
 }
-trap cleanup EXIT
+trap cleanup EXIT INT TERM
 
 Xvfb ":$NUM" -screen 0 2064x780x24 -nolisten tcp >/dev/null 2>&1 &
 PIDS+=($!)
