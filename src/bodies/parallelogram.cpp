@@ -16,7 +16,17 @@ Vec3 Parallelogram::vertex(int k) const {
 // The half next to P, or else the half next to the opposite corner measured
 // backwards along both edges.
 bool Parallelogram::containsPoint(const Vec3& p) const {
-    return insideTriangle(origin, p, false) || insideTriangle(vertex(2), p, true);
+    return insideTriangle(origin, p, false) || insideTriangle(vertex(2), p, true) || onSharedDiagonal(p);
+}
+
+// The two halves' single-precision sums can both round above 1 for a point on
+// the diagonal they share, which left a crack a ball at rest fell through.
+// Measured along the edges from the corner, such a point lies strictly inside
+// the outline.
+bool Parallelogram::onSharedDiagonal(const Vec3& p) const {
+    if (degenerate()) return false;
+    const Vec3 ab = worldToSurface.transformPoint(p - origin);
+    return ab.x > 0.0 && ab.y > 0.0 && ab.x < edge1.length() && ab.y < edge2.length();
 }
 
 void Parallelogram::buildEdges() {

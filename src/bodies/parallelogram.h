@@ -16,4 +16,7 @@ public:
     int kind() const override { return surfaceKindParallelogram; }
     void buildEdges() override;
     std::unique_ptr<FlatSurface> clone() const override;
+
+private:
+    bool onSharedDiagonal(const Vec3& p) const;
 };

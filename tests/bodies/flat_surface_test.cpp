@@ -41,7 +41,8 @@ TEST(Parallelogram, ContainsPointUsesBothHalves) {
         {Vec3(5, 0, 5), true, "on the diagonal"},
         {Vec3(10, 0, 5), false, "on the outline"},
         {Vec3(10, 0, 10), false, "the opposite corner"},
-        {Vec3(2, 0, 8), false, "on the diagonal, lost to rounding in both halves"},
+        {Vec3(2, 0, 8), true, "on the diagonal, lost to rounding in both halves, no crack"},
+        {Vec3(8, 0, 2), true, "on the diagonal the other way round"},
         {Vec3(11, 0, 5), false, "outside"},
     };
     for (const InsideCase& c : cases)

@@ -519,7 +519,8 @@ def play_briefly(name, **damage):
         time.sleep(1.0)
         check(g.alive(), "the game stopped during the match")
         g.request_close()
-        return g.wait_exit(), g.stdout(), g.stderr()
+        # Niced, beside other games: closing the audio may take a while.
+        return g.wait_exit(60), g.stdout(), g.stderr()
 
 
 def texture_warning(name):
@@ -786,12 +787,18 @@ def options_volumes():
 
         # Every effects click plays a sample at the new volume; at 100 % it is
         # the effect as loud as it always was (its channel at 128 of 128).
+        # The sample plays when the click is handled, which on a busy machine
+        # may be well after the click: the stretch measured runs from the click
+        # to 1.5 s after the settings file shows the new volume.
         peaks = {}
         for button, percent in [(menus.OPTIONS_EFFECTS_UP, 100), (menus.OPTIONS_EFFECTS_DOWN, 90)] + \
                 [(menus.OPTIONS_EFFECTS_DOWN, p) for p in (80, 70, 60, 50)]:
             mark = recorded_bytes(g)
             g.click(*button)
-            _, peaks[percent] = recorded_peak(g, mark, 1.5)
+            wait_for(lambda: settings_value(g.settings_text(), "effects_volume") == str(percent), 10,
+                     "effects_volume = %d in the settings file" % percent)
+            handled = recorded_bytes(g)
+            _, peaks[percent] = recorded_peak(g, mark, 1.5 + (handled - mark) / (2.0 * RATE))
         for percent, peak in sorted(peaks.items()):
             expected = peaks[100] * round(128 * percent / 100) / 128
             check(abs(peak - expected) < 0.05 * peaks[100],

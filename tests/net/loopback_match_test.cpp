@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -322,6 +323,8 @@ TEST_F(LoopbackMatch, PacketsFromPeersThatNeverJoinedOrForSeatsNotTheirsAreCount
 
     // Raw ENet peers: a stranger that never says Hello, and a liar that
     // joins properly and then speaks for seat 0, the host's own player.
+    // Waits are by the clock, long enough for a machine busy with other tests.
+    const auto patience = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(10); };
     auto rawPeer = [&](ENetHost*& raw) {
         raw = enet_host_create(nullptr, 1, 2, 0, 0);
         ENetAddress address;
@@ -329,7 +332,7 @@ TEST_F(LoopbackMatch, PacketsFromPeersThatNeverJoinedOrForSeatsNotTheirsAreCount
         address.port = hc.port;
         ENetPeer* peer = enet_host_connect(raw, &address, 2, 0);
         ENetEvent ev;
-        for (int i = 0; i < 500; ++i) {
+        for (const auto until = patience(); std::chrono::steady_clock::now() < until;) {
             host.service();
             if (enet_host_service(raw, &ev, 2) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) return peer;
         }
@@ -341,7 +344,7 @@ TEST_F(LoopbackMatch, PacketsFromPeersThatNeverJoinedOrForSeatsNotTheirsAreCount
     };
     auto pump = [&](ENetHost* raw, const std::function<bool()>& done) {
         ENetEvent ev;
-        for (int i = 0; i < 500 && !done(); ++i) {
+        for (const auto until = patience(); std::chrono::steady_clock::now() < until && !done();) {
             host.service();
             if (enet_host_service(raw, &ev, 2) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
         }
