@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -415,6 +417,39 @@ TEST(HeadlessHost, APortInUseEndsItWithStatusOneAndAMessage) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("Unable to listen on UDP port " + std::to_string(hc.port)), std::string::npos) << err;
+}
+
+// Joining machines load the level by its place in their own levels folder,
+// however the host's command line named it (the launcher makes it absolute).
+TEST(HeadlessHost, SharesTheLevelByItsPlaceInTheLevelsFolder) {
+    namespace fs = std::filesystem;
+    const std::string here = fs::current_path().string();
+    struct Case {
+        std::string file;
+        std::optional<std::string> shared;
+    };
+    const Case cases[] = {
+        {"levels/crossroads.txt", "levels/crossroads.txt"},
+        {here + "/levels/crossroads.txt", "levels/crossroads.txt"},
+        {"levels/../levels/./crossroads.txt", "levels/crossroads.txt"},
+        {"crossroads.txt", std::nullopt},
+        {"levels", std::nullopt},
+        {"../levels/crossroads.txt", std::nullopt},
+        {(fs::temp_directory_path() / "crossroads.txt").string(), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(levelPathForClients(c.file), c.shared) << c.file;
+
+    HeadlessHostOptions o;
+    o.port = testPort(7);
+    o.bindAddress = "127.0.0.1";
+    o.levelFile = "foreign_level_" + std::to_string(getpid()) + ".txt";  // outside levels/
+    std::ofstream(o.levelFile) << ledgeLevel;
+    testing::internal::CaptureStderr();
+    const int status = runHeadlessHost(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::remove(o.levelFile.c_str());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("is not in the game's levels folder"), std::string::npos) << err;
 }
 
 // A host that plays in its own window: its player's actions go straight to
