@@ -48,7 +48,9 @@ std::vector<net::Message> seedMessages() {
     Events events;
     events.events = {Event{EventKind::Smoke, 0, 0, Vec3(1, 1, 1), 0.0f}, Event{EventKind::Firework, 0, 0, Vec3(), 2.0f}};
     Goodbye bye;
-    return {hello, welcome, refuse, lobby, start, input, snap, events, bye};
+    SkinChoice skins;
+    skins.skins = {4, 6};
+    return {hello, welcome, refuse, lobby, start, input, snap, events, bye, skins};
 }
 
 std::unique_ptr<Arena> mirrorArena;  // lives for the run

@@ -13,7 +13,9 @@
 #   sudo scripts/net-impaired.sh            (needs root, vde2, nftables)
 #   BUILD_DIR  run directory (default build)
 #   DELAY_MS JITTER_MS LOSS_PCT STALL_S CUT_AFTER_S  (defaults 100 20 5 1.0 3)
-# Nothing is sent outside the namespaces. Exit status 0 when every check holds.
+# Nothing is sent outside the namespaces. Exit status 0 when every check holds,
+# 77 when the link cannot be built here (the suite's test is then skipped).
+# The suite runs it as net.impaired_link_in_namespaces (label netns).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -25,14 +27,16 @@ CUT_AFTER_S=${CUT_AFTER_S:-3}
 TIMEOUT_S=4   # a cut-off peer is dropped within this (peerNoticeSeconds, src/net/enet_link.h)
 PORT=27960
 
+# Where the link cannot be built here the run is skipped (status 77).
+skip() { echo "SKIPPED: $*"; exit 77; }
 for tool in vde_switch wirefilter nft ip; do
-  command -v $tool >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 2; }
+  command -v $tool >/dev/null || skip "missing $tool (scripts/setup.sh installs it)"
 done
-[ "$(id -u)" = 0 ] || { echo "needs root (network namespaces)"; exit 2; }
+[ "$(id -u)" = 0 ] || skip "needs root (network namespaces)"
 
 tag=rx$$
 work=$(mktemp -d)
-run="$PWD/$BUILD_DIR"
+case $BUILD_DIR in /*) run=$BUILD_DIR ;; *) run="$PWD/$BUILD_DIR" ;; esac
 level=levels/net_link_drop_$$.txt
 names=(h a b c)
 declare -A addr=([h]=10.77.0.1 [a]=10.77.0.2 [b]=10.77.0.3 [c]=10.77.0.4)
@@ -71,7 +75,7 @@ SPAWNPOINTS
 LEVEL
 
 for n in "${names[@]}"; do
-  ip netns add "$tag$n"
+  ip netns add "$tag$n" 2>/dev/null || skip "cannot make network namespaces"
   ip netns exec "$tag$n" ip link set lo up
   ip netns exec "$tag$n" vde_switch -t "tap$n" -s "$work/$n.sock" -d -p "$work/sw$n.pid" >/dev/null
 done
@@ -84,7 +88,7 @@ for n in a b c; do
   wirefilter -v "$work/h.sock:$work/$n.sock" -d "${DELAY_MS}+${JITTER_MS}U" --daemon --pidfile "$work/wf$n.pid"
 done
 # Loss each way, on the host's side of every wire.
-ip netns exec "${tag}h" nft -f - <<NFT
+ip netns exec "${tag}h" nft -f - <<NFT || skip "nftables cannot filter packets here"
 table inet rxloss {
   chain in { type filter hook input priority 0; udp dport $PORT numgen random mod 100 < $LOSS_PCT drop; }
   chain out { type filter hook output priority 0; udp sport $PORT numgen random mod 100 < $LOSS_PCT drop; }

@@ -82,6 +82,12 @@ void Game::updatePlayerCameras() {
 
 void Game::splitViewport(int i, int n, int out[4]) {
     constexpr int w = screenWidth, h = screenHeight / 2, half = screenWidth / 2;
+    // One view (an online machine with one player): the whole window.
+    if (n == 1) {
+        const int whole[4] = {0, 0, w, screenHeight};
+        for (int k = 0; k < 4; ++k) out[k] = whole[k];
+        return;
+    }
     // GL viewports: origin bottom-left, so the top half has y = h.
     static const int two[2][4] = {{0, h, w, h}, {0, 0, w, h}};
     static const int quarters[4][4] = {{0, h, half, h}, {half, h, half, h}, {0, 0, half, h}, {half, 0, half, h}};
@@ -90,6 +96,17 @@ void Game::splitViewport(int i, int n, int out[4]) {
 }
 
 double Game::splitAspect(int n) const { return n == 2 ? 2.0 : aspectFactor * 4.0 / 3.0; }
+
+int Game::splitViewOf(int seat) const {
+    // A local match shows every seat in its own order (asked for every
+    // object drawn: no list is made).
+    if (!onlineClient && !onlineHost) return seat >= 0 && seat < static_cast<int>(theArena->players.size()) ? seat : -1;
+    const std::vector<int> views = splitViews();
+    for (size_t k = 0; k < views.size(); ++k) {
+        if (views[k] == seat) return static_cast<int>(k);
+    }
+    return -1;
+}
 
 void Game::playerViewCamera(int i, Vec3& from, Vec3& to, bool& missileView) const {
     const PlayerCamera& c = playerCameras[i];
@@ -101,7 +118,7 @@ void Game::playerViewCamera(int i, Vec3& from, Vec3& to, bool& missileView) cons
         return;
     }
     Vec3 position, velocity;
-    if (theArena->flyingMissile(i, &position, &velocity) && isSteering(i)) {
+    if (theArena->flyingMissile(i, &position, &velocity) && isSteering(localPlayerOfSeat(i))) {
         missileView = true;
         from = position;
         to = addRaw(position, velocity * missileLookAhead);
@@ -118,11 +135,14 @@ void Game::drawMatchFrame() {
     refreshScreenBox();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (splitScreen) {
-        const int n = static_cast<int>(theArena->players.size());
-        for (int i = 0; i < n && i < static_cast<int>(playerCameras.size()); ++i) {
+        const std::vector<int> views = splitViews();
+        const int n = static_cast<int>(views.size());
+        for (int v = 0; v < n; ++v) {
+            const int i = views[static_cast<size_t>(v)];
+            if (i >= static_cast<int>(playerCameras.size())) continue;
             viewIndex = i;
             int vp[4];
-            splitViewport(i, n, vp);
+            splitViewport(v, n, vp);
             setVirtualViewport(PixelRect{vp[0], vp[1], vp[2], vp[3]});
             perspective(splitAspect(n), verticalFov + fovOffset);
             Vec3 from, to;
@@ -180,7 +200,7 @@ Vec3 Game::viewEye() const {
     const PlayerCamera& c = g->playerCameras[i];
     if (!theArena->players[i]->insideView) return c.eye;
     Vec3 position;
-    if (theArena->flyingMissile(i, &position, nullptr) && g->isSteering(i)) return position;
+    if (theArena->flyingMissile(i, &position, nullptr) && g->isSteering(g->localPlayerOfSeat(i))) return position;
     return c.target;
 }
 
@@ -199,9 +219,11 @@ Vec3 Game::viewHeading() const {
 
 double Game::viewDetailScale() const {
     if (!splitScreen || !theArena) return 1.0;
-    const int n = static_cast<int>(theArena->players.size());
-    if (viewIndex < 0 || viewIndex >= n) return 1.0;
+    const int v = splitViewOf(viewIndex);
+    if (v < 0) return 1.0;
     int vp[4];
-    splitViewport(viewIndex, n, vp);
+    const int n = onlineClient || onlineHost ? static_cast<int>(splitViews().size())
+                                             : static_cast<int>(theArena->players.size());
+    splitViewport(v, n, vp);
     return static_cast<double>(screenHeight) / static_cast<double>(vp[3]);
 }

@@ -25,6 +25,8 @@ const char* const usage =
     "  --data-dir DIR     read resources/, shaders/ and levels/ from DIR\n"
     "  --join HOST[:PORT] join the online match of HOST (see docs/online.md)\n"
     "  --skin K           the skin (1 to 8) of the player who joins\n"
+    "  --local-players N  players on this machine who join (1 or 2)\n"
+    "  --host-port N      UDP port of a match hosted from \"Host Game\"\n"
     "  --host [...]       run a window-less match server (rondavex --host --help)\n"
     "  --help             show this text and exit\n"
     "  --version          show the version and exit\n"

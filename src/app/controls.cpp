@@ -54,7 +54,9 @@ void Game::applyPush(int player, bool steering, const Vec3& v) {
 }
 
 void Game::firePressed(int player) {
-    if (computers.isComputer(player)) return;  // the computer fires for itself
+    // The computer fires for itself, and online the keys of a player this
+    // machine does not have fire nothing.
+    if (localSeat(player) < 0) return;
     if (player < 0 || player >= static_cast<int>(fireDirections.size())) return;
     PlayerAction action;
     action.fire = true;
@@ -112,7 +114,7 @@ void Game::handleBoundKey(const KeyBinding& b, bool over) {
             if (over) requestReturnToMenu();
             break;
         case PlayerControl::InsideView:
-            if (!over && splitScreen && playerAt(b.player)) {
+            if (!over && splitScreen && playerAt(localSeat(b.player))) {
                 PlayerAction action;
                 action.toggleInsideView = true;
                 deliverAction(b.player, action);
@@ -134,14 +136,14 @@ void Game::togglePause() {
 
 void Game::handleJoyButton(int button, int player) {
     // A pad left at a computer's seat may still pause the match.
-    if (computers.isComputer(player) && button != 9) return;
+    if (localSeat(player) < 0 && button != 9) return;
     switch (button) {
         case padFireButton: firePressed(player); break;
         case padInsideViewButton:
-            if (playerAt(player) && splitScreen) {
+            if (playerAt(localSeat(player)) && splitScreen) {
                 PlayerAction action;
                 action.toggleInsideView = true;
-                theArena->applyAction(player, action, frameTime);
+                deliverAction(player, action);
             }
             break;
         case padPauseButton: togglePause(); break;
@@ -192,23 +194,25 @@ struct SplitModes {
     Vec3 missileVelocity;
 };
 
-SplitModes splitModes(const Game& g, int i, const Player& p) {
+// Split-screen modes of local player i, on arena seat `seat`.
+SplitModes splitModes(const Game& g, int i, int seat, const Player& p) {
     SplitModes m;
     const bool steer = g.isSteering(i);
     m.steerOutside = steer && !p.insideView;
     if (steer && p.insideView) {
         Vec3 position;
-        m.missileView = theArena->flyingMissile(i, &position, &m.missileVelocity);
+        m.missileView = theArena->flyingMissile(seat, &position, &m.missileVelocity);
     }
     return m;
 }
 
-void splitKeyboardPush(Game& g, int i, HeldKeys k) {
-    Player* p = playerAt(i);
-    if (!p || i >= static_cast<int>(g.playerCameras.size())) return;
+// Local player i's keys in split screen, seen from the camera of its seat.
+void splitKeyboardPush(Game& g, int i, int seat, HeldKeys k) {
+    Player* p = playerAt(seat);
+    if (!p || seat >= static_cast<int>(g.playerCameras.size())) return;
     const double s = frameTime * pushRate;
-    PlayerCamera& c = g.playerCameras[i];
-    const SplitModes m = splitModes(g, i, *p);
+    PlayerCamera& c = g.playerCameras[seat];
+    const SplitModes m = splitModes(g, i, seat, *p);
 
     Vec3 side;
     if (m.missileView) {
@@ -243,14 +247,14 @@ void splitKeyboardPush(Game& g, int i, HeldKeys k) {
     if (push.length() != 0.0) g.applyPush(i, steering, push);
 }
 
-void splitJoystickPush(Game& g, int i, const JoystickState& js) {
-    Player* p = playerAt(i);
-    if (!p || i >= static_cast<int>(g.playerCameras.size())) return;
+void splitJoystickPush(Game& g, int i, int seat, const JoystickState& js) {
+    Player* p = playerAt(seat);
+    if (!p || seat >= static_cast<int>(g.playerCameras.size())) return;
     const double s = frameTime * pushRate;
     double x, y;
     stickOf(js, x, y);
-    PlayerCamera& c = g.playerCameras[i];
-    const SplitModes m = splitModes(g, i, *p);
+    PlayerCamera& c = g.playerCameras[seat];
+    const SplitModes m = splitModes(g, i, seat, *p);
     const Vec3 back = horizontal(c.eye - c.target);
 
     Vec3 push;
@@ -267,25 +271,27 @@ void splitJoystickPush(Game& g, int i, const JoystickState& js) {
 
 }  // namespace
 
+// Local player i's keys and pad act on its seat: in a local match seat i
+// (none for a computer's), online the seat the host gave it.
 void Game::applyControls() {
-    const int players = playerCount();
-    const auto human = [this](int i) { return !computers.isComputer(i); };
     if (!splitScreen) {
-        for (int i = 0; i < maxKeyboardSeats && i < players; ++i)
-            if (human(i)) sharedKeyboardPush(*this, i, heldBy(heldKeys, i));
-        for (int j = 0; j < numJoysticks && j < players; ++j)
-            if (human(j)) sharedJoystickPush(*this, j, joysticks[j]);
+        for (int i = 0; i < maxKeyboardSeats; ++i)
+            if (localSeat(i) >= 0) sharedKeyboardPush(*this, i, heldBy(heldKeys, i));
+        for (int j = 0; j < numJoysticks; ++j)
+            if (localSeat(j) >= 0) sharedJoystickPush(*this, j, joysticks[j]);
         computers.apply(*theArena, frameTime);
         return;
     }
-    for (int i = 0; i < maxKeyboardSeats && i < players; ++i)
-        if (human(i)) splitKeyboardPush(*this, i, heldBy(heldKeys, i));
-    for (int j = 0; j < numJoysticks && j < players; ++j)
-        if (human(j)) splitJoystickPush(*this, j, joysticks[j]);
+    for (int i = 0; i < maxKeyboardSeats; ++i)
+        if (localSeat(i) >= 0) splitKeyboardPush(*this, i, localSeat(i), heldBy(heldKeys, i));
+    for (int j = 0; j < numJoysticks; ++j)
+        if (localSeat(j) >= 0) splitJoystickPush(*this, j, localSeat(j), joysticks[j]);
     computers.apply(*theArena, frameTime);
     // A missile flies where the player's camera looks.
-    for (int i = 0; i < players && i < static_cast<int>(playerCameras.size()); ++i) {
-        const PlayerCamera& c = playerCameras[i];
-        if (i < static_cast<int>(fireDirections.size())) fireDirections[i] = horizontal(c.target - c.eye);
+    for (int i = 0; i < maxKeyboardSeats && i < static_cast<int>(fireDirections.size()); ++i) {
+        const int seat = localSeat(i);
+        if (seat < 0 || seat >= static_cast<int>(playerCameras.size())) continue;
+        const PlayerCamera& c = playerCameras[static_cast<size_t>(seat)];
+        fireDirections[static_cast<size_t>(i)] = horizontal(c.target - c.eye);
     }
 }

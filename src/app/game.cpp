@@ -19,6 +19,8 @@
 #include "menus/menu.h"
 #include "settings/settings_store.h"
 #include "net/client_session.h"
+#include "net/host_session.h"
+#include "net/lan_discovery.h"
 
 Game* theGame = nullptr;
 
@@ -72,6 +74,7 @@ Game::Game() {
     // The parts of resetToMenu that need neither window nor audio device.
     resetMatchState();
     connectOnlineHooks();
+    connectHostHooks();
 }
 
 Game::~Game() {
@@ -119,6 +122,7 @@ void Game::resetMatchState() {
 
 void Game::resetToMenu() {
     onlineClient.reset();  // leaving an online match leaves its host
+    closeHosting("The host ended the session");  // and a host's menus end its session
     resetMatchState();
     setWindowCaption(menuCaption);
     menus.showRoot();
@@ -152,6 +156,8 @@ bool Game::menuStep() {
     orbitCamera(static_cast<float>(frameTime * 5.0));
     drawMenuFrame();
     processEvents(false);
+    // The hosted lobby follows joins and departures.
+    if (onlineHost) serviceHosting();
     menus.frame();
 
     if (onlineClient) {
@@ -162,6 +168,12 @@ bool Game::menuStep() {
     }
     if (menus.current) return false;
 
+    if (onlineHost) {
+        startHostedMatch();
+        eye = sharedCameraStart;
+        updateCameraAxes();
+        return true;
+    }
     rememberMenuChoices(menus);
     startMatch(menus);
     eye = sharedCameraStart;
@@ -221,6 +233,10 @@ void Game::processEvents(bool inMatch) {
 
     if (inMatch && onlineClient) {
         onlineMatchStep();
+        return;
+    }
+    if (inMatch && onlineHost) {
+        hostedMatchStep();
         return;
     }
     if (inMatch) {
@@ -430,6 +446,10 @@ bool Game::leavingUnlocked() const { return currentTime - matchEndTime > returnD
 
 void Game::requestRematch() {
     if (!theArena->matchOver || !leavingUnlocked()) return;
+    if (onlineHost) {
+        restartHostedMatch();
+        return;
+    }
     // What the way back through the menus does, less the menus: the choices
     // made there (players, skins, seats, level) are still in `menus`.
     resetMatchState();
@@ -521,4 +541,39 @@ bool Game::startMatchFromLevelFile(const std::string& file, int players) {
     eye = sharedCameraStart;
     updateCameraAxes();
     return true;
+}
+
+int Game::localSeat(int player) const {
+    if (player < 0) return -1;
+    if (onlineClient) {
+        const std::vector<uint8_t>& seats = onlineClient->seats();
+        return static_cast<size_t>(player) < seats.size() ? seats[static_cast<size_t>(player)] : -1;
+    }
+    if (onlineHost) {
+        const std::vector<uint8_t> seats = onlineHost->hostSeats();
+        return static_cast<size_t>(player) < seats.size() ? seats[static_cast<size_t>(player)] : -1;
+    }
+    if (player >= static_cast<int>(theArena->players.size()) || computers.isComputer(player)) return -1;
+    return player;
+}
+
+int Game::localPlayerOfSeat(int seat) const {
+    for (int k = 0; k < maxKeyboardSeats; ++k) {
+        if (localSeat(k) == seat) return k;
+    }
+    return -1;
+}
+
+std::vector<int> Game::splitViews() const {
+    std::vector<int> views;
+    const int n = static_cast<int>(theArena->players.size());
+    if (!onlineClient && !onlineHost) {
+        for (int i = 0; i < n; ++i) views.push_back(i);
+        return views;
+    }
+    for (int k = 0; k < maxKeyboardSeats; ++k) {
+        const int seat = localSeat(k);
+        if (seat >= 0 && seat < n) views.push_back(seat);
+    }
+    return views;
 }

@@ -24,7 +24,10 @@ class Arena;
 class SettingsStore;
 namespace net {
 class ClientSession;
+class HostSession;
+class LanResponder;
 struct ClientConfig;
+struct HostConfig;
 }  // namespace net
 
 // The window title in the menus; a match shows its frame rate instead.
@@ -147,6 +150,42 @@ public:
     std::string onlineEndMessage;      // why the last session ended
     uint32_t onlineMatchesSeen = 0;    // the client's matches this match phase began with
     std::vector<PlayerAction> onlineActions;  // per local player, this step
+
+    // ---- online play as the host, in this window (online_host.cpp) ---------
+    // Opens the session (the lobby follows it); false with `error` set.
+    bool hostOnline(const net::HostConfig& config, std::string& error);
+    // The lobby's Start: the hosted match begins on every machine.
+    void startHostedMatch();
+    // The rematch of a hosted match: the same seats, a new match everywhere.
+    void restartHostedMatch();
+    // The match step's world part while hosting: this machine's controls,
+    // the session's step for everybody, the cameras.
+    void hostedMatchStep();
+    // Ends the hosted session; every client is told `message`.
+    void closeHosting(const std::string& message);
+    void connectHostHooks();
+    std::unique_ptr<net::HostSession> onlineHost;
+    uint16_t hostPort = 27960;  // UDP port of the next hosted session
+    std::string hostBindAddress;  // address it listens on; empty for every interface
+    std::vector<std::unique_ptr<ComputerPlayer>> hostComputers;  // by seat, while hosting
+    // Answers "Join Game"'s probes on the local network while hosting.
+    std::unique_ptr<net::LanResponder> hostLan;
+    std::string hostLevelName;
+    // One service of the hosted session and of its LAN answers.
+    void serviceHosting();
+
+    // ---- this machine's players ------------------------------------------------
+    // The arena seat that local player `player` (keyboard seat or pad seat
+    // `player`) plays; -1 for none: a computer's seat in a local match, a
+    // player this machine does not have online.
+    int localSeat(int player) const;
+    // The local player on arena seat `seat`; -1 for a seat of no local player.
+    int localPlayerOfSeat(int seat) const;
+    // The seats shown in split screen, one view each in this order: every
+    // seat of a local match; this machine's seats online.
+    std::vector<int> splitViews() const;
+    // The place of seat `seat` among splitViews(); -1 when it has no view.
+    int splitViewOf(int seat) const;
 
     // The eye and heading of the view being drawn (see gfx/view.h).
     Vec3 viewEye() const override;

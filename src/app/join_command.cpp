@@ -6,10 +6,12 @@
 std::optional<net::ClientConfig> parseJoinOptions(int argc, char** argv, std::string& error) {
     std::optional<net::ClientConfig> config;
     int skin = 1;
+    int localPlayers = 1;
     for (int i = 1; i < argc; ++i) {
         const bool join = std::strcmp(argv[i], "--join") == 0;
         const bool skinOption = std::strcmp(argv[i], "--skin") == 0;
-        if (!join && !skinOption) continue;
+        const bool playersOption = std::strcmp(argv[i], "--local-players") == 0;
+        if (!join && !skinOption && !playersOption) continue;
         if (i + 1 >= argc) {
             error = std::string("Missing value after ") + argv[i];
             return std::nullopt;
@@ -19,6 +21,14 @@ std::optional<net::ClientConfig> parseJoinOptions(int argc, char** argv, std::st
             skin = std::atoi(value.c_str());
             if (skin < 1 || skin > net::skinCount) {
                 error = "Skins are numbered 1 to 8: " + value;
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (playersOption) {
+            localPlayers = std::atoi(value.c_str());
+            if (localPlayers < 1 || localPlayers > net::maxLocalPlayers) {
+                error = "One or two players may join from one machine: " + value;
                 return std::nullopt;
             }
             continue;
@@ -36,6 +46,24 @@ std::optional<net::ClientConfig> parseJoinOptions(int argc, char** argv, std::st
         }
         config = c;
     }
-    if (config) config->skins = {static_cast<uint8_t>(skin - 1)};
+    if (!config) return config;
+    // The second player takes the next skin; the lobby changes either.
+    config->skins = {static_cast<uint8_t>(skin - 1)};
+    if (localPlayers == 2) config->skins.push_back(static_cast<uint8_t>(skin % net::skinCount));
     return config;
+}
+
+std::optional<uint16_t> parseHostPort(int argc, char** argv, std::string& error) {
+    std::optional<uint16_t> port;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--host-port") != 0) continue;
+        const long value = i + 1 < argc ? std::strtol(argv[i + 1], nullptr, 10) : 0;
+        if (value < 1 || value > 65535) {
+            error = std::string("Not a UDP port after --host-port: ") + (i + 1 < argc ? argv[i + 1] : "");
+            return std::nullopt;
+        }
+        port = static_cast<uint16_t>(value);
+        ++i;
+    }
+    return port;
 }

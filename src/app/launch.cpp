@@ -15,6 +15,7 @@
 #include "app/host_command.h"
 #include "app/join_command.h"
 #include "gfx/window.h"
+#include "menus/join_game_menu.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -45,13 +46,13 @@ std::string settingsPath() {
     return path;
 }
 
-// The arguments without --join and --skin and their values (read apart by
-// parseJoinOptions).
+// The arguments without --join, --skin and --local-players and their values
+// (read apart by parseJoinOptions).
 std::vector<std::string> withoutJoinOptions(int argc, char** argv) {
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--join" || a == "--skin") {
+        if (a == "--join" || a == "--skin" || a == "--local-players" || a == "--host-port") {
             ++i;
             continue;
         }
@@ -67,6 +68,8 @@ int runRondavex(int argc, char** argv) {
     if (wantsHost(argc, argv)) return runHostCommand(argc, argv);
     std::string joinError;
     const std::optional<net::ClientConfig> join = parseJoinOptions(argc, argv, joinError);
+    if (!joinError.empty()) return usageError(joinError);
+    const std::optional<uint16_t> hostPort = parseHostPort(argc, argv, joinError);
     if (!joinError.empty()) return usageError(joinError);
     const CommandLine line = parseCommandLine(withoutJoinOptions(argc, argv));
     switch (line.action) {
@@ -90,8 +93,13 @@ int runRondavex(int argc, char** argv) {
     Game game;
     game.settingsStore = &store;
     game.applySettings(store.load(), line.fullscreen);
+    if (hostPort) game.hostPort = *hostPort;
     game.init();
-    if (join) game.joinOnline(*join);
+    // Joined from the command line, the window shows the host's lobby.
+    if (join && game.joinOnline(*join)) {
+        game.menus.current = std::make_unique<OnlineLobbyMenu>(&game.menus);
+        game.menus.current->enter();
+    }
 
     bool inMatch = false;
     if (!levelFile.empty()) {

@@ -53,7 +53,7 @@ void Game::deliverAction(int player, const PlayerAction& action) {
 }
 
 void Game::connectOnlineHooks() {
-    menus.online.join = [this](const std::string& address, int skin, std::string& error) {
+    menus.online.join = [this](const std::string& address, const std::vector<uint8_t>& skins, std::string& error) {
         net::ClientConfig config;
         const size_t colon = address.rfind(':');
         config.address = address.substr(0, colon);
@@ -65,7 +65,7 @@ void Game::connectOnlineHooks() {
             }
             config.port = static_cast<uint16_t>(port);
         }
-        config.skins = {static_cast<uint8_t>(skin)};
+        config.skins = skins;
         onlineEndMessage.clear();
         if (!joinOnline(config)) {
             error = "Unable to join " + address;
@@ -77,6 +77,9 @@ void Game::connectOnlineHooks() {
     menus.online.ownSeats = [this] { return onlineClient ? onlineClient->seats() : std::vector<uint8_t>{}; };
     menus.online.endMessage = [this] { return onlineEndMessage; };
     menus.online.leave = [this] { onlineClient.reset(); };
+    menus.online.chooseSkins = [this](const std::vector<uint8_t>& skins) {
+        if (onlineClient) onlineClient->chooseSkins(skins);
+    };
     // The network is probed only while "Join Game" asks: the socket opens at
     // the first call, and a later visit probes again at once.
     auto lan = std::make_shared<std::unique_ptr<net::LanBrowser>>();
@@ -93,6 +96,10 @@ static void beginOnlineMatch(Game& g) {
     const int n = static_cast<int>(theArena->players.size());
     g.hud.deleteWinnerText();
     g.hud.setup(n);
+    // The seats the host gave to computer players, as its lobby said at the start.
+    const net::Lobby& lobby = g.onlineClient->lobby();
+    for (int i = 0; i < n && static_cast<size_t>(i) < lobby.seats.size(); ++i)
+        g.hud.markComputer(i, lobby.seats[static_cast<size_t>(i)].kind == net::SeatKind::Computer);
     g.fireDirections.assign(static_cast<size_t>(n), Vec3());
     g.playerCameras.assign(static_cast<size_t>(n), PlayerCamera{});
     g.matchOverSeen = false;

@@ -73,15 +73,15 @@ void JoinGameMenu::build() {
     lanButtons_.clear();
 
     int32_t y = 190;
-    addLabel(*this, buttons, "", y);  // the field, filled by showAddress
+    addLobbyLabel(buttons, "", y);  // the field, filled by showAddress
     showAddress();
     y += 40;
     if (!message_.empty()) {
-        addLabel(*this, buttons, message_, y);
+        addLobbyLabel(buttons, message_, y);
         y += 40;
     }
     if (!recent.empty()) {
-        addLabel(*this, buttons, "Recent hosts:", y);
+        addLobbyLabel(buttons, "Recent hosts:", y);
         y += 30;
         for (const std::string& a : recent) y += addCentredTextButton(a, y).height() + 8;
         y += 12;
@@ -101,6 +101,8 @@ void JoinGameMenu::build() {
         }
         y += 12;
     }
+    playersIndex_ = static_cast<int32_t>(buttons.size());
+    y += addCentredTextButton(localPlayersText(), y).height() + 8;
     joinIndex_ = static_cast<int32_t>(buttons.size());
     y += addCentredTextButton("Join", y).height() + 8;
     backIndex_ = static_cast<int32_t>(buttons.size());
@@ -141,10 +143,24 @@ void JoinGameMenu::showAddress() {
     field.x = static_cast<int32_t>((screenWidth - field.width()) * 0.5);
 }
 
+std::string JoinGameMenu::localPlayersText() const {
+    return "Players on this machine: " + std::to_string(menuState->joinLocalPlayers);
+}
+
+void JoinGameMenu::showLocalPlayers() {
+    auto& b = static_cast<TextButton&>(*buttons[static_cast<size_t>(playersIndex_)]);
+    b.setText(localPlayersText());
+    b.x = static_cast<int32_t>((screenWidth - b.width()) * 0.5);
+}
+
 NextMenu JoinGameMenu::join() {
     if (address.empty() || !menuState->online.join) return NextMenu::stayHere();
     std::string error;
-    if (!menuState->online.join(address, 0, error)) {
+    // The first skins; the lobby changes them, and the host gives another
+    // where a seat already holds one.
+    const std::vector<uint8_t> skins = menuState->joinLocalPlayers == 2 ? std::vector<uint8_t>{0, 1}
+                                                                        : std::vector<uint8_t>{0};
+    if (!menuState->online.join(address, skins, error)) {
         return NextMenu::moveTo(std::make_unique<JoinGameMenu>(menuState, error));
     }
     rememberAddress(address);
@@ -153,6 +169,11 @@ NextMenu JoinGameMenu::join() {
 
 NextMenu JoinGameMenu::onButton(int32_t index) {
     if (index == joinIndex_) return join();
+    if (index == playersIndex_) {
+        menuState->joinLocalPlayers = menuState->joinLocalPlayers == 1 ? 2 : 1;
+        showLocalPlayers();
+        return NextMenu::stayHere();
+    }
     if (index == backIndex_) return NextMenu::moveTo(std::make_unique<RootMenu>(menuState));
     // A recent host or one on the network: its address goes into the field
     // and is joined.
@@ -207,44 +228,44 @@ void JoinGameMenu::onText(const std::string& text) {
 
 // ---- the lobby ------------------------------------------------------------------
 
-std::string OnlineLobbyMenu::seatLine(const net::Lobby& lobby, size_t i, const std::vector<uint8_t>& ownSeats) {
-    const net::Seat& s = lobby.seats[i];
-    std::string line = "Seat " + std::to_string(i + 1) + ": ";
-    const bool own = std::find(ownSeats.begin(), ownSeats.end(), static_cast<uint8_t>(i)) != ownSeats.end();
-    switch (s.kind) {
-        case net::SeatKind::Free: return line + "free (a computer player if nobody takes it)";
-        case net::SeatKind::Computer: return line + "computer player";
-        case net::SeatKind::HostPlayer: line += "the host's player"; break;
-        case net::SeatKind::Remote:
-            line += own ? "this machine" : "machine " + std::to_string(s.machine);
-            break;
-    }
-    return line + ", skin " + std::to_string(s.skin + 1);
-}
-
-void OnlineLobbyMenu::enter() { rebuild(); }
-
 std::vector<std::string> OnlineLobbyMenu::lines() const {
     std::vector<std::string> out;
     const net::Lobby* lobby = menuState->online.lobby ? menuState->online.lobby() : nullptr;
     const std::vector<uint8_t> own = menuState->online.ownSeats ? menuState->online.ownSeats() : std::vector<uint8_t>{};
     if (!lobby || lobby->seats.empty()) return {"Waiting for the host..."};
     if (!lobby->levelName.empty()) out.push_back("Level: " + lobby->levelName);
-    for (size_t i = 0; i < lobby->seats.size(); ++i) out.push_back(seatLine(*lobby, i, own));
+    for (size_t i = 0; i < lobby->seats.size(); ++i) {
+        const auto it = std::find(own.begin(), own.end(), static_cast<uint8_t>(i));
+        const int player = it == own.end() ? -1 : static_cast<int>(it - own.begin());
+        out.push_back(lobbySeatLine(lobby->seats[i], i, player, LobbyViewer::Client));
+    }
     out.push_back("The host starts the match");
     return out;
 }
 
 void OnlineLobbyMenu::rebuild() {
+    // The keyboard's highlight stays where it was when the lobby changes.
+    const int32_t keep = selected;
     buttons.clear();
     selected = -1;
-    const std::vector<std::string> lines = this->lines();
+    arrows.clear();
+    const net::Lobby* lobby = menuState->online.lobby ? menuState->online.lobby() : nullptr;
+    const std::vector<uint8_t> own = menuState->online.ownSeats ? menuState->online.ownSeats() : std::vector<uint8_t>{};
     int32_t y = 190;
-    for (const std::string& l : lines) y += addLabel(*this, buttons, l, y).height() + 10;
+    if (!lobby || lobby->seats.empty()) {
+        y += addLobbyLabel(buttons, "Waiting for the host...", y).height() + 10;
+    } else {
+        if (!lobby->levelName.empty()) y += addLobbyLabel(buttons, "Level: " + lobby->levelName, y).height() + 24;
+        y = addLobbySeats(buttons, lobby->seats, own, LobbyViewer::Client, y, arrows);
+        y += addLobbyLabel(buttons, "The host starts the match", y + 10).height() + 10;
+    }
     addCentredTextButton("Leave", y + 20);
-    shown_ = lines;
+    shown_ = lines();
     setHeading("Lobby");
+    if (keep >= 0 && keep < static_cast<int32_t>(buttons.size()) && buttons[keep]->enabled) highlight(keep);
 }
+
+void OnlineLobbyMenu::enter() { rebuild(); }
 
 NextMenu OnlineLobbyMenu::onFrame() {
     if (menuState->online.endMessage) {
@@ -261,6 +282,21 @@ NextMenu OnlineLobbyMenu::onButton(int32_t index) {
         if (menuState->online.leave) menuState->online.leave();
         return NextMenu::moveTo(std::make_unique<JoinGameMenu>(menuState));
     }
+    const net::Lobby* lobby = menuState->online.lobby ? menuState->online.lobby() : nullptr;
+    const std::vector<uint8_t> own = menuState->online.ownSeats ? menuState->online.ownSeats() : std::vector<uint8_t>{};
+    if (!lobby || !menuState->online.chooseSkins) return NextMenu::stayHere();
+    // The skins of this machine's seats as the host last told them, one changed.
+    std::vector<uint8_t> skins;
+    int step = 0;
+    for (size_t k = 0; k < own.size() && own[k] < lobby->seats.size(); ++k) {
+        uint8_t skin = lobby->seats[own[k]].skin;
+        if (k < arrows.size() && (index == arrows[k].less || index == arrows[k].more)) {
+            step = index == arrows[k].less ? -1 : 1;
+            skin = nextFreeSkin(lobby->seats, own[k], step);
+        }
+        skins.push_back(skin);
+    }
+    if (step != 0 && skins.size() == own.size()) menuState->online.chooseSkins(skins);
     return NextMenu::stayHere();
 }
 

@@ -2,11 +2,13 @@
 // "Join Game": the host's address, typed (Backspace deletes, Return joins,
 // Escape goes back) or picked from the hosts joined last or from the hosts
 // answering on the local network (a click or a pad joins one; the arrows
-// move to one and put its address in the field); then the lobby.
+// move to one and put its address in the field), and how many players this
+// machine brings (1 or 2); then the lobby.
 
 #include <string>
 #include <vector>
 
+#include "menus/lobby_rows.h"
 #include "menus/menu.h"
 #include "net/lan_discovery.h"
 #include "net/protocol.h"
@@ -35,16 +37,20 @@ private:
     NextMenu moveToHost(MenuDirection direction);
     void build();
     void showAddress();
+    void showLocalPlayers();
+    std::string localPlayersText() const;
     // The address a host button stands for; "" for any other button.
     std::string hostAddressOf(int32_t index) const;
     std::vector<std::pair<int32_t, std::string>> lanButtons_;  // joinable LAN hosts: button, address
     std::string message_;  // why the last try ended, shown under the field
+    int32_t playersIndex_ = -1;  // "Players on this machine: N"
     int32_t joinIndex_ = -1;
     int32_t backIndex_ = -1;
 };
 
 // The lobby of the joined host: every seat, its machine and its skin, until
-// the host starts its match (the menus then end) or the session ends.
+// the host starts its match (the menus then end) or the session ends. This
+// machine's players change their skins with "<" and ">" beside their seats.
 class OnlineLobbyMenu : public Menu {
 public:
     explicit OnlineLobbyMenu(MenuState* state) : Menu(state) {}
@@ -53,11 +59,10 @@ public:
     NextMenu onKey(int32_t key) override;
     NextMenu onFrame() override;
 
-    // The text of seat `i` of `lobby` as the screen shows it.
-    static std::string seatLine(const net::Lobby& lobby, size_t i, const std::vector<uint8_t>& ownSeats);
-
     // The screen's lines for the lobby as it is now.
     std::vector<std::string> lines() const;
+
+    std::vector<SkinArrows> arrows;  // one per local player
 
 private:
     void rebuild();

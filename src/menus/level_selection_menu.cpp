@@ -6,7 +6,9 @@
 
 #include "levels/level_data.h"
 #include "menus/ball_selection_menu.h"
+#include "menus/host_game_menu.h"
 #include "menus/menu_state.h"
+#include "menus/num_players_menu.h"
 
 namespace {
 const std::string levelListFile = "levels/levels.txt";
@@ -46,8 +48,11 @@ NextMenu LevelSelectionMenu::onButton(int32_t index) {
         if (!hasSpawnPointsFor(*level, file, menuState->numPlayers)) return NextMenu::stayHere();
         menuState->selectedLevel = std::move(level);
         menuState->selectedLevelFile = file;
+        menuState->selectedLevelName = levels[index].name;
+        if (menuState->hosting) return openHostLobby();
         return NextMenu::finish();
     }
+    if (index == backIndex && menuState->hosting) return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
     if (index == backIndex) {
         // The last person who chose a skin chooses again: in a single-player
         // match the computer players took theirs without a screen.
@@ -55,4 +60,12 @@ NextMenu LevelSelectionMenu::onButton(int32_t index) {
         return NextMenu::moveTo(std::make_unique<BallSelectionMenu>(menuState, last));
     }
     return NextMenu::stayHere();
+}
+
+NextMenu LevelSelectionMenu::openHostLobby() {
+    std::string error = "This game cannot host";
+    const bool open = menuState->online.host &&
+                      menuState->online.host(menuState->numPlayers, menuState->selectedLevelFile,
+                                             menuState->selectedLevelName, menuState->hostLocalPlayers, error);
+    return NextMenu::moveTo(std::make_unique<HostLobbyMenu>(menuState, open ? std::string() : error));
 }

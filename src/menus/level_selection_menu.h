@@ -1,5 +1,6 @@
 #pragma once
-// One button per entry of "levels/levels.txt", then "Back".
+// One button per entry of "levels/levels.txt", then "Back". From "Host
+// Game" a level opens the hosted session and its lobby.
 
 #include <cstdint>
 #include <string>
@@ -22,4 +23,7 @@ public:
 
     std::vector<LevelListEntry> levels;
     int32_t backIndex = -1;
+
+private:
+    NextMenu openHostLobby();
 };

@@ -22,8 +22,9 @@ struct NextMenu;
 // What the online screens ask of the game, which owns the network session.
 struct OnlineHooks {
     // Starts joining the host at `address` ("name" or "name:port") with one
-    // player of skin index `skin`; false with `error` when it cannot start.
-    std::function<bool(const std::string& address, int skin, std::string& error)> join;
+    // player per skin index of `skins` (one or two); false with `error` when
+    // it cannot start.
+    std::function<bool(const std::string& address, const std::vector<uint8_t>& skins, std::string& error)> join;
     // The host's lobby while joined (null before the host has sent one).
     std::function<const net::Lobby*()> lobby;
     // The seats this machine holds.
@@ -31,6 +32,22 @@ struct OnlineHooks {
     // "" while the session lasts; otherwise why it ended.
     std::function<std::string()> endMessage;
     std::function<void()> leave;
+    // In the lobby: this machine's players take these skins (one each).
+    std::function<void(const std::vector<uint8_t>& skins)> chooseSkins;
+
+    // Hosting from this window: opens the session for `seats` seats on the
+    // level file (its list name shown to the clients) with `localPlayers`
+    // players of this machine; false with `error` when it cannot (a port in use).
+    std::function<bool(int seats, const std::string& levelFile, const std::string& levelName, int localPlayers,
+                       std::string& error)>
+        host;
+    // The hosted session's seats (null when not hosting) and its UDP port.
+    std::function<const std::vector<net::Seat>*()> hostSeats;
+    std::function<uint16_t()> hostPort;
+    // The host's local player `player` takes skin `skin`.
+    std::function<void(size_t player, uint8_t skin)> setHostSkin;
+    // Ends the hosted session; the clients are told the host left.
+    std::function<void()> closeHost;
     // The hosts answering on the local network; it probes while it is
     // called (every frame of "Join Game"). Null: the screen has no LAN list.
     std::function<std::vector<net::LanHost>()> lanHosts;
@@ -102,6 +119,14 @@ public:
 
     // The level list's file name of selectedLevel.
     std::string selectedLevelFile;
+    std::string selectedLevelName;  // its name in the level list
+
+    // Set up from "Host Game": the number and level screens lead to the
+    // host's lobby instead of the skins and the match.
+    bool hosting = false;
+    // Players on this machine in a hosted or joined online match (1 or 2).
+    int32_t hostLocalPlayers = 1;
+    int32_t joinLocalPlayers = 1;
 
     // What the Options screen changes, handed in by the game: the player's
     // settings, told after each change, and the window mode. Without them

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "gfx/screen.h"
 #include "menus/ball_selection_menu.h"
+#include "menus/level_selection_menu.h"
 #include "menus/menu_state.h"
 #include "menus/root_menu.h"
 
@@ -17,15 +19,36 @@ void NumPlayersMenu::enter() {
         const TextButton& b = addCentredTextButton(std::to_string(k + fewestPlayers) + " Player" + "s", y);
         y += b.height() + 8;
     }
+    if (menuState->hosting) {
+        localPlayersIndex = static_cast<int32_t>(buttons.size());
+        y += addCentredTextButton(localPlayersText(), y + 12).height() + 20;
+    }
+    backIndex = static_cast<int32_t>(buttons.size());
     addCentredTextButton("Back", y);
-    setHeading("Select Number Of Players:");
+    setHeading(menuState->hosting ? "Host Game: Number Of Players" : "Select Number Of Players:");
+}
+
+std::string NumPlayersMenu::localPlayersText() const {
+    return "Players on this machine: " + std::to_string(menuState->hostLocalPlayers);
+}
+
+void NumPlayersMenu::showLocalPlayers() {
+    auto& b = static_cast<TextButton&>(*buttons[static_cast<size_t>(localPlayersIndex)]);
+    b.setText(localPlayersText());
+    b.x = static_cast<int32_t>((screenWidth - b.width()) * 0.5);
 }
 
 NextMenu NumPlayersMenu::onButton(int32_t index) {
     if (index >= 0 && index < playerChoices) {
         menuState->setNumPlayers(index + fewestPlayers);
+        if (menuState->hosting) return NextMenu::moveTo(std::make_unique<LevelSelectionMenu>(menuState));
         return NextMenu::moveTo(std::make_unique<BallSelectionMenu>(menuState, 0));
     }
-    if (index == playerChoices) return NextMenu::moveTo(std::make_unique<RootMenu>(menuState));
+    if (index == localPlayersIndex && localPlayersIndex >= 0) {
+        menuState->hostLocalPlayers = menuState->hostLocalPlayers == 1 ? 2 : 1;
+        showLocalPlayers();
+        return NextMenu::stayHere();
+    }
+    if (index == backIndex) return NextMenu::moveTo(std::make_unique<RootMenu>(menuState));
     return NextMenu::stayHere();
 }

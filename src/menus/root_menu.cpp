@@ -7,13 +7,14 @@
 #include "gfx/window.h"
 #include "menus/instructions_menu.h"
 #include "menus/join_game_menu.h"
+#include "menus/menu_state.h"
 #include "menus/num_players_menu.h"
 #include "menus/options_menu.h"
 #include "menus/single_player_menu.h"
 
 void RootMenu::enter() {
     int32_t y = 180;
-    for (const char* label : {"New Game", "Single Player", "Join Game", "Controls", "Options", "Quit"}) {
+    for (const char* label : {"New Game", "Single Player", "Join Game", "Host Game", "Controls", "Options", "Quit"}) {
         const TextButton& b = addCentredTextButton(label, y);
         y += b.height() + 8;
     }
@@ -22,8 +23,15 @@ void RootMenu::enter() {
 
 NextMenu RootMenu::onButton(int32_t index) {
     switch (index) {
-        case newGame: return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
-        case singlePlayer: return NextMenu::moveTo(std::make_unique<SinglePlayerMenu>(menuState));
+        case newGame:
+            menuState->hosting = false;
+            return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
+        case hostGame:
+            menuState->hosting = true;
+            return NextMenu::moveTo(std::make_unique<NumPlayersMenu>(menuState));
+        case singlePlayer:
+            menuState->hosting = false;
+            return NextMenu::moveTo(std::make_unique<SinglePlayerMenu>(menuState));
         case joinGame: return NextMenu::moveTo(std::make_unique<JoinGameMenu>(menuState));
         case controls: return NextMenu::moveTo(std::make_unique<InstructionsMenu>(menuState));
         case options: return NextMenu::moveTo(std::make_unique<OptionsMenu>(menuState));

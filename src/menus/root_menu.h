@@ -1,12 +1,13 @@
 #pragma once
-// Main menu: "New Game", "Single Player", "Join Game", "Controls", "Options", "Quit".
+// Main menu: "New Game", "Single Player", "Join Game", "Host Game", "Controls",
+// "Options", "Quit".
 
 #include "menus/menu.h"
 
 class RootMenu : public Menu {
 public:
     // The buttons, in screen order.
-    enum Entry : int32_t { newGame, singlePlayer, joinGame, controls, options, quit };
+    enum Entry : int32_t { newGame, singlePlayer, joinGame, hostGame, controls, options, quit };
 
     explicit RootMenu(MenuState* state) : Menu(state) {}
     void enter() override;

@@ -262,6 +262,18 @@ void ClientSession::sendInput(const std::vector<PlayerAction>& actions) {
     enet_host_flush(host_);
 }
 
+void ClientSession::chooseSkins(const std::vector<uint8_t>& skins) {
+    if (!peer_ || state_ != ClientState::Lobby || skins.size() != config_.skins.size()) return;
+    for (uint8_t s : skins) {
+        if (s >= skinCount) return;
+    }
+    config_.skins = skins;
+    SkinChoice choice;
+    choice.skins = skins;
+    sendMessage(peer_, choice);
+    enet_host_flush(host_);
+}
+
 void ClientSession::playEvent(Arena& arena, const Event& e) {
     switch (e.kind) {
         case EventKind::Sound:

@@ -49,6 +49,11 @@ public:
     // Puts the state of the moment being drawn into `arena`, plays the
     // events it has reached and steps the effects. False before any state.
     bool present(Arena& arena, double now);
+    // In the lobby: this machine's players take `skins` (one each, in the
+    // order of ClientConfig::skins); the host's next Lobby shows them.
+    void chooseSkins(const std::vector<uint8_t>& skins);
+    // The skins this machine asked for last, one per local player.
+    const std::vector<uint8_t>& ownSkins() const { return config_.skins; }
     // Leaves the match (tells the host).
     void leave();
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "ai/computer_player.h"
@@ -52,6 +54,22 @@ void sleepUntil(double when) {
 
 }  // namespace
 
+std::optional<std::string> levelPathForClients(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Folders are compared resolved (the data directory may be reached
+    // through a link); the file itself may be a link into the folder.
+    const fs::path levels = fs::weakly_canonical(fs::current_path(error) / "levels", error);
+    if (error) return std::nullopt;
+    const fs::path named = fs::absolute(file, error).lexically_normal();
+    if (error || !named.has_filename()) return std::nullopt;
+    const fs::path level = fs::weakly_canonical(named.parent_path(), error) / named.filename();
+    if (error) return std::nullopt;
+    const fs::path inside = level.lexically_relative(levels);
+    if (inside.empty() || *inside.begin() == ".." || inside == ".") return std::nullopt;
+    return (fs::path("levels") / inside).generic_string();
+}
+
 int runHeadlessHost(const HeadlessHostOptions& options) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
@@ -62,7 +80,16 @@ int runHeadlessHost(const HeadlessHostOptions& options) {
     config.port = options.port;
     config.bindAddress = options.bindAddress;
     config.seats = options.players;
-    config.levelFile = options.levelFile.empty() ? firstListedLevel() : options.levelFile;
+    const std::string levelFile = options.levelFile.empty() ? firstListedLevel() : options.levelFile;
+    // Joining machines load the level from their own data by this path (and
+    // check that their copy is the same file).
+    const std::optional<std::string> shared = levelPathForClients(levelFile);
+    if (!shared) {
+        std::fprintf(stderr, "The level \"%s\" is not in the game's levels folder, so joining machines cannot load it\n",
+                     levelFile.c_str());
+        return 1;
+    }
+    config.levelFile = *shared;
     config.levelName = config.levelFile;
 
     auto level = std::make_unique<LevelData>();

@@ -5,6 +5,7 @@
 // computer players), and starts the next match after each end.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "net/protocol.h"
@@ -23,9 +24,15 @@ struct HeadlessHostOptions {
     double stepLength = 1.0 / 60.0;   // seconds of simulation per step
 };
 
+// The path a joining machine loads the level by: its place under the levels
+// folder of the data directory (the current directory), "levels/...", however
+// the host named it. None for a file outside that folder, which joining
+// machines cannot have.
+std::optional<std::string> levelPathForClients(const std::string& file);
+
 // Runs until the matches are done or the process is asked to stop
 // (SIGINT, SIGTERM); the process's exit status: 1 when the level cannot be
-// read or the port cannot be opened (with a message), else 0.
+// read or shared, or the port cannot be opened (with a message), else 0.
 int runHeadlessHost(const HeadlessHostOptions& options);
 
 }  // namespace net

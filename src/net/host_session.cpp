@@ -107,7 +107,7 @@ bool HostSession::listen(const HostConfig& config, std::string& error) {
     for (size_t i = 0; i < config.hostSkins.size() && i < seats_.size(); ++i) {
         seats_[i].kind = SeatKind::HostPlayer;
         seats_[i].machine = 0;
-        seats_[i].skin = static_cast<uint8_t>(config.hostSkins[i] % skinCount);
+        seats_[i].skin = freeSkinFor(i, static_cast<uint8_t>(config.hostSkins[i] % skinCount));
     }
     return true;
 }
@@ -231,6 +231,10 @@ void HostSession::onReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
         onInput(*client, *input);
         return;
     }
+    if (const SkinChoice* choice = std::get_if<SkinChoice>(&m)) {
+        onSkinChoice(*client, *choice);
+        return;
+    }
     if (std::holds_alternative<Goodbye>(m)) {
         // Gone at once: its seats are handed on now, not after a timeout.
         onDisconnect(peer);
@@ -278,7 +282,7 @@ void HostSession::onHello(ENetPeer* peer, const Hello& hello) {
         const uint8_t seat = free[k];
         seats_[seat].kind = SeatKind::Remote;
         seats_[seat].machine = client.machine;
-        seats_[seat].skin = hello.skins[k];
+        seats_[seat].skin = freeSkinFor(seat, hello.skins[k]);
         client.seats.push_back(seat);
         inputs_[seat] = HeldInput{};
         w.seats.push_back(seat);
@@ -308,6 +312,53 @@ void HostSession::onInput(Client& client, const Input& input) {
         held.sequence = input.sequence;
         held.any = true;
     }
+}
+
+void HostSession::onSkinChoice(Client& client, const SkinChoice& choice) {
+    // Skins are chosen in the lobby, for the machine's own seats only.
+    if (running_ || choice.skins.size() != client.seats.size()) {
+        ++drops.unexpected;
+        return;
+    }
+    // A skin another seat wears stays with it (the two chose at once).
+    for (size_t k = 0; k < client.seats.size(); ++k) {
+        const uint8_t seat = client.seats[k];
+        if (!skinWornElsewhere(seat, choice.skins[k])) seats_[seat].skin = choice.skins[k];
+    }
+    sendLobby();
+}
+
+bool HostSession::skinWornElsewhere(size_t seat, uint8_t skin) const {
+    for (size_t i = 0; i < seats_.size(); ++i) {
+        const bool held = seats_[i].kind == SeatKind::HostPlayer || seats_[i].kind == SeatKind::Remote;
+        if (i != seat && held && seats_[i].skin == skin) return true;
+    }
+    return false;
+}
+
+uint8_t HostSession::freeSkinFor(size_t seat, uint8_t wanted) const {
+    // No two players of a match wear one skin, as on the skin screen.
+    if (!skinWornElsewhere(seat, wanted)) return wanted;
+    for (uint8_t skin = 0; skin < skinCount; ++skin) {
+        if (!skinWornElsewhere(seat, skin)) return skin;
+    }
+    return wanted;
+}
+
+std::vector<uint8_t> HostSession::hostSeats() const {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < seats_.size(); ++i) {
+        if (seats_[i].kind == SeatKind::HostPlayer) out.push_back(static_cast<uint8_t>(i));
+    }
+    return out;
+}
+
+void HostSession::setHostSkin(size_t player, uint8_t skin) {
+    const std::vector<uint8_t> own = hostSeats();
+    if (running_ || player >= own.size() || skin >= skinCount || skinWornElsewhere(own[player], skin)) return;
+    seats_[own[player]].skin = skin;
+    sendLobby();
+    if (host_) enet_host_flush(host_);
 }
 
 void HostSession::onDisconnect(ENetPeer* peer) {

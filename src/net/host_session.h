@@ -64,6 +64,11 @@ public:
     int takenSeats() const;
     int clientCount() const;
     const std::vector<Seat>& seats() const { return seats_; }
+    // The seats of the host machine's own players (the first ones), in order.
+    std::vector<uint8_t> hostSeats() const;
+    // The host's local player `player` takes skin `skin` (lobby only, and
+    // not one another seat wears); the clients see it in their lobby.
+    void setHostSkin(size_t player, uint8_t skin);
     bool matchRunning() const { return running_; }
 
     // Resets `arena` and sets it up for a match on `level` (loaded from
@@ -107,6 +112,10 @@ private:
     void onReceive(_ENetPeer* peer, const uint8_t* data, size_t size);
     void onHello(_ENetPeer* peer, const Hello& hello);
     void onInput(Client& client, const Input& input);
+    void onSkinChoice(Client& client, const SkinChoice& choice);
+    // `wanted`, or the first skin no other held seat has when one has it.
+    uint8_t freeSkinFor(size_t seat, uint8_t wanted) const;
+    bool skinWornElsewhere(size_t seat, uint8_t skin) const;
     void onDisconnect(_ENetPeer* peer);
     Client* clientOf(_ENetPeer* peer);
     void removeClient(Client* client);

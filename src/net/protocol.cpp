@@ -116,6 +116,11 @@ void put(ByteWriter& w, const Goodbye& m) {
     w.text(m.message);
 }
 
+void put(ByteWriter& w, const SkinChoice& m) {
+    w.u8(static_cast<uint8_t>(m.skins.size()));
+    for (uint8_t s : m.skins) w.u8(s);
+}
+
 template <typename T>
 constexpr Kind kindOf() {
     if constexpr (std::is_same_v<T, Hello>) return Kind::Hello;
@@ -126,7 +131,8 @@ constexpr Kind kindOf() {
     else if constexpr (std::is_same_v<T, Input>) return Kind::Input;
     else if constexpr (std::is_same_v<T, Snapshot>) return Kind::Snapshot;
     else if constexpr (std::is_same_v<T, Events>) return Kind::Events;
-    else return Kind::Goodbye;
+    else if constexpr (std::is_same_v<T, Goodbye>) return Kind::Goodbye;
+    else return Kind::SkinChoice;
 }
 
 // ---- decoding -----------------------------------------------------------------
@@ -326,6 +332,8 @@ bool get(ByteReader& r, Goodbye& m) {
     return reason >= 1 && reason <= 3;
 }
 
+bool get(ByteReader& r, SkinChoice& m) { return skinList(r, m.skins, 1, maxLocalPlayers); }
+
 template <typename T>
 DecodeStatus decodeBody(ByteReader& r, Message& out) {
     T m;
@@ -399,6 +407,7 @@ DecodeStatus decode(const uint8_t* data, size_t size, Message& out) {
         case Kind::Snapshot: return decodeBody<Snapshot>(r, out);
         case Kind::Events: return decodeBody<Events>(r, out);
         case Kind::Goodbye: return decodeBody<Goodbye>(r, out);
+        case Kind::SkinChoice: return decodeBody<SkinChoice>(r, out);
         default: return DecodeStatus::UnknownKind;
     }
 }

@@ -23,7 +23,7 @@ namespace net {
 
 // Changes whenever any message's layout or meaning changes; a host refuses
 // a client of another version (and the client says so).
-inline constexpr uint8_t protocolVersion = 1;
+inline constexpr uint8_t protocolVersion = 2;
 // UDP port a host listens on unless told otherwise.
 inline constexpr uint16_t defaultPort = 27960;
 
@@ -52,6 +52,7 @@ enum class Kind : uint8_t {
     Snapshot = 7,  // host -> client, unreliable: the world's state
     Events = 8,    // host -> client: sounds, effects, music, end, pause
     Goodbye = 9,   // either way: leaving, with a reason
+    SkinChoice = 10,  // client -> host, in the lobby: its players' skins now
 };
 
 struct Hello {
@@ -175,7 +176,14 @@ struct Goodbye {
     std::string message;
 };
 
-using Message = std::variant<Hello, Welcome, Refuse, Lobby, MatchStart, Input, Snapshot, Events, Goodbye>;
+// A joined machine's players chose other skins in the lobby: one per local
+// player, in the order of its Hello (the host refuses another count).
+struct SkinChoice {
+    std::vector<uint8_t> skins;
+};
+
+using Message =
+    std::variant<Hello, Welcome, Refuse, Lobby, MatchStart, Input, Snapshot, Events, Goodbye, SkinChoice>;
 
 // Why a packet was refused.
 enum class DecodeStatus : uint8_t {

@@ -324,22 +324,30 @@ def single_player():
             else:
                 check(chip > 30, "no computer chip beside player %d's label (%d pixels)" % (i + 1, chip))
 
-        state = {"human_out": False, "shot": False}
+        # While the match runs, player 1's column shows its lives, four alike.
+        def life_pixels(img):
+            return img.count_matching(is_life_mark, cols[0], 690, cols[0] + 150, 720)
+        per_life = life_pixels(img) / 4.0
+        check(per_life > 30, "player 1's four lives are not drawn (%d pixels)" % life_pixels(img))
+        state = {"lives": 4, "shot": False}
 
         def winner_shown():
             img = g.grab()
             if img.count_matching(is_hud_label, *WINNER_BAND) > 300:
                 return img
-            # While the match runs, player 1's column shows its lives.
-            if img.count_matching(is_life_mark, cols[0], 690, cols[0] + 150, 720) < 50:
-                state["human_out"] = True
-                if not state["shot"]:
-                    g.screenshot("human-out")
-                    state["shot"] = True
+            state["lives"] = min(state["lives"], int(round(life_pixels(img) / per_life)))
+            if state["lives"] == 0 and not state["shot"]:
+                g.screenshot("human-out")
+                state["shot"] = True
             return None
         wait_for(winner_shown, 300, 'a winner text "Player N Wins!" within 5 minutes of play', interval=0.5)
         g.screenshot("winner")
-        check(state["human_out"], "the idle person's ball was never seen out of lives before the winner text")
+        # The idle ball is pushed out; when it is the last to go, its going and
+        # the winner's text come in one frame, so its last life is all there
+        # is to see. (The win rates against an idle ball are the computer
+        # player's own tests.)
+        check(state["lives"] <= 1, "the idle person's ball still had %d lives when the winner text came"
+              % state["lives"])
         check(g.alive(), "the game exited at the end of the match")
 
 

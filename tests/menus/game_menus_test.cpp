@@ -21,13 +21,18 @@
 #include "arena/arena.h"
 #include "players/player.h"
 #include "bodies/sphere.h"
+#include "gfx/clock.h"
 #include "menus/ball_selection_menu.h"
+#include "menus/host_game_menu.h"
 #include "menus/instructions_menu.h"
+#include "menus/join_game_menu.h"
 #include "menus/level_selection_menu.h"
 #include "menus/menu.h"
 #include "menus/num_players_menu.h"
 #include "menus/options_menu.h"
 #include "menus/root_menu.h"
+#include "net/client_session.h"
+#include "net/host_session.h"
 #include "settings/settings_file.h"
 #include "settings/settings_store.h"
 #include "gfx/virtual_screen.h"
@@ -331,7 +336,7 @@ TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
     // The mouse rests over nothing (the top-left corner).
     pushMouse(5, 5, false);
     game.menuStep();
-    for (int i = 0; i < 4; ++i) key(SDLK_DOWN);
+    for (int i = 0; i < 5; ++i) key(SDLK_DOWN);
     EXPECT_EQ(lit(), "Controls");
     for (int i = 0; i < 3; ++i) game.menuStep();
     EXPECT_EQ(lit(), "Controls") << "a mouse standing still cleared the keyboard highlight";
@@ -418,6 +423,202 @@ TEST_F(GameMenusTest, KeyboardAndPadAloneReachAMatch) {
     ASSERT_EQ(theArena->players.size(), 2u);
     EXPECT_NE(theArena->players[0]->ball->skin.texture, theArena->players[1]->ball->skin.texture);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(game.matchStep());
+}
+
+
+// ---- online play in the window -------------------------------------------------
+
+// A UDP port of this test program's own on the loopback address.
+uint16_t testPort(int k) { return static_cast<uint16_t>(30000 + (getpid() * 11 + k * 173) % 20000); }
+
+// Runs `f` with theArena set to `arena`: the rules of an arena that is not
+// the game's (another machine's, in this process) read it.
+template <typename F>
+void withArena(Arena& arena, F f) {
+    Arena* saved = theArena;
+    theArena = &arena;
+    f();
+    theArena = saved;
+}
+
+void pressKey(SDL_Keycode k) {
+    SDL_Event e = qwertyKeyEvent(SDL_KEYDOWN, k);
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
+bool hasLine(const Menu& m, const std::string& text) {
+    for (const auto& b : m.buttons) {
+        auto* t = dynamic_cast<TextButton*>(b.get());
+        if (t && t->text == text) return true;
+    }
+    return false;
+}
+
+// Host Game: seats, this machine's players and the level, then the lobby
+// follows a joining machine, the host's players change skins there, Start
+// plays the match in the window (split screen shows the host's two seats)
+// and Escape ends the session for the client.
+TEST_F(GameMenusTest, HostGameOpensALobbyThatFollowsAClientAndPlaysTheMatchInTheWindow) {
+    Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
+    game.hostPort = testPort(1);
+    game.hostBindAddress = "127.0.0.1";
+    game.init();
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Host Game")));
+    ASSERT_NE(dynamic_cast<NumPlayersMenu*>(game.menus.current.get()), nullptr);
+    EXPECT_EQ(game.menus.current->heading.text, "Host Game: Number Of Players");
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Players on this machine: 1")));
+    EXPECT_TRUE(hasLine(*game.menus.current, "Players on this machine: 2"));
+    ASSERT_FALSE(clickButton(game, indexOf(game, "3 Players")));
+    ASSERT_NE(dynamic_cast<LevelSelectionMenu*>(game.menus.current.get()), nullptr) << "no skin screens when hosting";
+    ASSERT_FALSE(clickButton(game, indexOf(game, "The Platform")));
+    ASSERT_NE(dynamic_cast<HostLobbyMenu*>(game.menus.current.get()), nullptr);
+    ASSERT_NE(game.onlineHost, nullptr);
+    EXPECT_TRUE(hasLine(*game.menus.current, "Seat 1: this machine, player 1, skin 1"));
+    EXPECT_TRUE(hasLine(*game.menus.current, "Seat 3: free (a computer player if nobody takes it)"));
+
+    Arena clientArena;
+    net::ClientSession client;
+    net::ClientConfig cc;
+    cc.port = game.hostPort;
+    cc.skins = {4};
+    std::string error;
+    ASSERT_TRUE(client.connect(cc, error)) << error;
+    const auto serviceClient = [&] { withArena(clientArena, [&] { client.service(clientArena, wallClock()); }); };
+    for (int i = 0; i < maxSteps && !hasLine(*game.menus.current, "Seat 3: machine 1, skin 5"); ++i) {
+        game.menuStep();
+        serviceClient();
+        usleep(5000);
+    }
+    ASSERT_TRUE(hasLine(*game.menus.current, "Seat 3: machine 1, skin 5")) << "the lobby did not follow the join";
+    screenshot(game, "8_host_lobby");
+
+    // Player 1's ">" skips player 2's skin 2 for skin 3; the client's lobby shows it.
+    auto* lobby = dynamic_cast<HostLobbyMenu*>(game.menus.current.get());
+    ASSERT_EQ(lobby->arrows.size(), 2u);
+    ASSERT_FALSE(clickButton(game, lobby->arrows[0].more));
+    EXPECT_EQ(game.onlineHost->seats()[0].skin, 2);
+    for (int i = 0; i < maxSteps && (client.lobby().seats.empty() || client.lobby().seats[0].skin != 2); ++i) {
+        game.menuStep();
+        serviceClient();
+        usleep(5000);
+    }
+    ASSERT_FALSE(client.lobby().seats.empty());
+    EXPECT_EQ(client.lobby().seats[0].skin, 2);
+
+    ASSERT_TRUE(clickButton(game, indexOf(game, "Start"))) << "Start begins the match";
+    ASSERT_EQ(theArena->players.size(), 3u);
+    const std::vector<Skin> skins = BallSelectionMenu::skinList();
+    EXPECT_EQ(theArena->players[0]->ball->skin.texture, skins[2].texture);
+    EXPECT_EQ(theArena->players[1]->ball->skin.texture, skins[1].texture);
+    EXPECT_EQ(theArena->players[2]->ball->skin.texture, skins[4].texture);
+    EXPECT_EQ(game.localSeat(0), 0);
+    EXPECT_EQ(game.localSeat(1), 1);
+    EXPECT_EQ(game.localSeat(2), -1) << "the joined machine's seat takes no key of this one";
+
+    pressKey(SDLK_m);
+    for (int i = 0; i < maxSteps && client.snapshotsReceived() < 5; ++i) {
+        game.matchStep();
+        serviceClient();
+        usleep(2000);
+    }
+    EXPECT_GE(client.snapshotsReceived(), 5u) << "the window's match does not reach the client";
+    EXPECT_EQ(client.state(), net::ClientState::Playing);
+    EXPECT_TRUE(game.splitScreen);
+    EXPECT_EQ(game.splitViews(), (std::vector<int>{0, 1})) << "split screen shows this machine's seats";
+
+    pressKey(SDLK_ESCAPE);
+    bool back = false;
+    for (int i = 0; i < maxSteps && !back; ++i) back = game.matchStep();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(game.onlineHost, nullptr);
+    for (int i = 0; i < maxSteps && client.state() != net::ClientState::Ended; ++i) {
+        serviceClient();
+        usleep(2000);
+    }
+    EXPECT_EQ(client.endMessage(), "The host left the match: The host ended the session");
+}
+
+// Join Game with two players on this machine: the lobby's arrows send their
+// skins, the host's match starts in the window and split screen shows both
+// of this machine's seats, each following its own ball.
+TEST_F(GameMenusTest, AJoiningMachineWithTwoPlayersPicksSkinsAndSeesBothSeatsInSplitScreen) {
+    Arena hostArena;
+    net::HostSession host;
+    net::HostConfig hc;
+    hc.port = testPort(2);
+    hc.bindAddress = "127.0.0.1";
+    hc.seats = 3;
+    hc.hostSkins = {0};
+    hc.levelFile = "levels/platform.txt";
+    hc.levelName = "The Platform";
+    std::string error;
+    ASSERT_TRUE(host.listen(hc, error)) << error;
+
+    Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
+    game.init();
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Join Game")));
+    auto* join = dynamic_cast<JoinGameMenu*>(game.menus.current.get());
+    ASSERT_NE(join, nullptr);
+    join->address = "127.0.0.1:" + std::to_string(hc.port);
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Players on this machine: 1")));
+    ASSERT_FALSE(clickButton(game, indexOf(game, "Join")));
+    ASSERT_NE(dynamic_cast<OnlineLobbyMenu*>(game.menus.current.get()), nullptr);
+    const std::string second = "Seat 3: this machine, player 2, skin 3";
+    for (int i = 0; i < maxSteps && !hasLine(*game.menus.current, second); ++i) {
+        game.menuStep();
+        host.service();
+        usleep(5000);
+    }
+    // Both asked for skins 1 and 2; the host's own player wears 1, so the
+    // host gave them the next free ones.
+    ASSERT_TRUE(hasLine(*game.menus.current, second));
+    EXPECT_TRUE(hasLine(*game.menus.current, "Seat 2: this machine, player 1, skin 2"));
+    screenshot(game, "9_client_lobby");
+
+    auto* lobby = dynamic_cast<OnlineLobbyMenu*>(game.menus.current.get());
+    ASSERT_EQ(lobby->arrows.size(), 2u);
+    ASSERT_FALSE(clickButton(game, lobby->arrows[1].more));  // player 2: skin 3 to 4
+    for (int i = 0; i < maxSteps && host.seats()[2].skin != 3; ++i) {
+        game.menuStep();
+        host.service();
+        usleep(5000);
+    }
+    EXPECT_EQ(host.seats()[2].skin, 3) << "the skin change did not reach the host";
+
+    LevelData level;
+    ASSERT_TRUE(level.load(hc.levelFile));
+    withArena(hostArena, [&] { host.startMatch(hostArena, level); });
+    bool started = false;
+    for (int i = 0; i < maxSteps && !started; ++i) {
+        host.service();
+        started = game.menuStep();
+        usleep(5000);
+    }
+    ASSERT_TRUE(started) << "the host's match did not start in the window";
+    EXPECT_EQ(game.localSeat(0), 1);
+    EXPECT_EQ(game.localSeat(1), 2);
+    pressKey(SDLK_m);
+    double hostTime = wallClock();
+    for (int i = 0; i < 60; ++i) {
+        withArena(hostArena, [&] {
+            host.service();
+            hostTime += 1.0 / 60.0;
+            host.step(hostArena, hostTime, 1.0 / 60.0);
+        });
+        game.matchStep();
+        usleep(5000);
+    }
+    EXPECT_TRUE(game.splitScreen);
+    EXPECT_EQ(game.splitViews(), (std::vector<int>{1, 2}));
+    // Each view's camera follows its own seat's ball.
+    for (int seat : {1, 2}) {
+        const Vec3 d = game.playerCameras[static_cast<size_t>(seat)].target - theArena->players[seat]->ball->position;
+        EXPECT_LT(d.length(), 1e-6) << "seat " << seat;
+    }
 }
 
 }  // namespace

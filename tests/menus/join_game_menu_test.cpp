@@ -31,8 +31,9 @@ protected:
         savedConfig = old ? old : "";
         hadConfig = old != nullptr;
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        menus.online.join = [this](const std::string& address, int, std::string& error) {
+        menus.online.join = [this](const std::string& address, const std::vector<uint8_t>& skins, std::string& error) {
             joined.push_back(address);
+            joinedSkins = skins;
             if (address == "refused") {
                 error = "Unknown host address: refused";
                 return false;
@@ -43,6 +44,7 @@ protected:
         menus.online.ownSeats = [] { return std::vector<uint8_t>{1}; };
         menus.online.endMessage = [this] { return endMessage; };
         menus.online.leave = [this] { ++leaves; };
+        menus.online.chooseSkins = [this](const std::vector<uint8_t>& skins) { chosen.push_back(skins); };
     }
     void TearDown() override {
         if (hadConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
@@ -81,6 +83,8 @@ protected:
     bool hadConfig = false;
     MenuState menus;
     std::vector<std::string> joined;
+    std::vector<uint8_t> joinedSkins;
+    std::vector<std::vector<uint8_t>> chosen;
     net::Lobby lobby;
     std::string endMessage;
     int leaves = 0;
@@ -135,14 +139,17 @@ TEST_F(JoinGameMenuTest, TheLobbyListsSeatsMachinesAndSkinsAndFollowsTheSession)
     auto* lobbyMenu = dynamic_cast<OnlineLobbyMenu*>(menus.current.get());
     EXPECT_EQ(lobbyMenu->lines(),
               (std::vector<std::string>{"Level: Crossroads", "Seat 1: the host's player, skin 3",
-                                        "Seat 2: this machine, skin 1", "Seat 3: machine 2, skin 8",
+                                        "Seat 2: this machine, player 1, skin 1", "Seat 3: machine 2, skin 8",
                                         "Seat 4: free (a computer player if nobody takes it)",
                                         "The host starts the match"}));
     lobby.seats[3] = net::Seat{net::SeatKind::Remote, 3, 4};
     menus.frame();
-    auto* t = dynamic_cast<TextButton*>(menus.current->buttons[4].get());
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->text, "Seat 4: machine 3, skin 5") << "the screen did not follow the lobby";
+    bool followed = false;
+    for (const auto& b : menus.current->buttons) {
+        auto* t = dynamic_cast<TextButton*>(b.get());
+        followed = followed || (t && t->text == "Seat 4: machine 3, skin 5");
+    }
+    EXPECT_TRUE(followed) << "the screen did not follow the lobby";
 
     endMessage = "The host left the match";
     ASSERT_TRUE(menus.frame());
@@ -152,6 +159,53 @@ TEST_F(JoinGameMenuTest, TheLobbyListsSeatsMachinesAndSkinsAndFollowsTheSession)
     menus.keyPressed(SDLK_ESCAPE);
     EXPECT_EQ(leaves, 1);
     EXPECT_NE(join(), nullptr);
+}
+
+// The machine's players change their skins beside their own seats only, to
+// skins no other seat holds; the choice goes to the session.
+TEST_F(JoinGameMenuTest, TheLobbysArrowsChangeOnlyThisMachinesSkinsToFreeOnes) {
+    lobby.seats = {net::Seat{net::SeatKind::HostPlayer, 0, 2}, net::Seat{net::SeatKind::Remote, 1, 1},
+                   net::Seat{net::SeatKind::Remote, 1, 3}, net::Seat{net::SeatKind::Free, 0, 0}};
+    menus.online.ownSeats = [] { return std::vector<uint8_t>{1, 2}; };
+    show(std::make_unique<OnlineLobbyMenu>(&menus));
+    auto* lobbyMenu = dynamic_cast<OnlineLobbyMenu*>(menus.current.get());
+    ASSERT_EQ(lobbyMenu->arrows.size(), 2u) << "one pair of arrows per local player";
+    EXPECT_EQ(lobbyMenu->lines()[1], "Seat 2: this machine, player 1, skin 2");
+    EXPECT_EQ(lobbyMenu->lines()[2], "Seat 3: this machine, player 2, skin 4");
+    int enabled = 0;
+    for (const auto& b : menus.current->buttons) enabled += b->enabled ? 1 : 0;
+    EXPECT_EQ(enabled, 5) << "four arrows and Leave; the lines are not buttons";
+
+    // Player 1 on skin 2 (index 1) goes up past the host's skin 3 and its own
+    // player 2's skin 4 to skin 5; down from skin 2 reaches skin 1.
+    const Button& more = *menus.current->buttons[static_cast<size_t>(lobbyMenu->arrows[0].more)];
+    menus.click(more.x + 1, more.y + 1);
+    const Button& less = *menus.current->buttons[static_cast<size_t>(lobbyMenu->arrows[1].less)];
+    menus.click(less.x + 1, less.y + 1);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0], (std::vector<uint8_t>{4, 3}));
+    EXPECT_EQ(chosen[1], (std::vector<uint8_t>{1, 0})) << "player 2 skips skin 3 (the host's) and 2 (player 1's)";
+}
+
+TEST_F(JoinGameMenuTest, OneOrTwoPlayersOnThisMachineJoin) {
+    show(std::make_unique<JoinGameMenu>(&menus));
+    menus.textEntered("127.0.0.1");
+    const auto playersButton = [&]() -> TextButton* {
+        for (const auto& b : menus.current->buttons) {
+            auto* t = dynamic_cast<TextButton*>(b.get());
+            if (t && t->text.rfind("Players on this machine: ", 0) == 0) return t;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(playersButton(), nullptr);
+    EXPECT_EQ(playersButton()->text, "Players on this machine: 1");
+    menus.click(playersButton()->x + 1, playersButton()->y + 1);
+    ASSERT_NE(join(), nullptr) << "the choice stays on the screen";
+    EXPECT_EQ(playersButton()->text, "Players on this machine: 2");
+    ASSERT_TRUE(menus.keyPressed(SDLK_RETURN));
+    EXPECT_EQ(joinedSkins, (std::vector<uint8_t>{0, 1}));
+    show(std::make_unique<JoinGameMenu>(&menus));
+    EXPECT_EQ(playersButton()->text, "Players on this machine: 2") << "kept for the next join";
 }
 
 TEST_F(JoinGameMenuTest, HostsOnTheNetworkAreListedAndJoinedByMouseKeysAndPad) {
@@ -191,7 +245,8 @@ TEST_F(JoinGameMenuTest, HostsOnTheNetworkAreListedAndJoinedByMouseKeysAndPad) {
     ASSERT_EQ(menus.current->selected, good) << "Down does not lead from the remembered hosts to the list";
     EXPECT_EQ(join()->address, "10.0.0.5:27960");
     menus.keyPressed(SDLK_DOWN);
-    EXPECT_EQ(menus.current->selected, indexOf("Join")) << "Down stopped on a host of another version";
+    EXPECT_EQ(menus.current->selected, indexOf("Players on this machine: 1"))
+        << "Down stopped on a host of another version";
     EXPECT_EQ(join()->address, "10.0.0.5:27960") << "a button that is no host changed the field";
     menus.keyPressed(SDLK_UP);
     ASSERT_TRUE(menus.keyPressed(SDLK_RETURN));

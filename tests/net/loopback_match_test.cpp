@@ -5,13 +5,16 @@
 #include <enet/enet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +34,22 @@ namespace {
 
 // Seat 0 stands on a platform at the origin; the other seats spawn 480 units
 // down, 20 short of the fall-out distance, so a life ends in about a second.
-const char* const dropLevelFile = "levels/net_test_drop.txt";
+// Each test program its own file: ctest runs them side by side in one
+// directory, and one's TearDown must not take the level from another's client.
+const std::string dropLevelFile = "levels/net_test_drop_" + std::to_string(getpid()) + ".txt";
 const char* const dropLevel =
     "SURFACES\n"
     "parallelogram\n-5 0 -5\n0 0 10\n10 0 0\n0 0\n0 1\n1 1\n1 0\n||\n"
     "SPAWNPOINTS\n0 2.5 0\n30 -480 0\n-30 -480 0\n0 -480 30\n||\n"
     "POWERUPS\nmissile\n0 3 4\n||\n";
+
+// Every seat on one platform 30 units above the fall-out distance: pushes
+// roll the balls off (a ball in the air takes no push) and a life ends soon.
+const std::string ledgeLevelFile = "levels/net_test_ledge_" + std::to_string(getpid()) + ".txt";
+const char* const ledgeLevel =
+    "SURFACES\n"
+    "parallelogram\n-10 -470 -10\n0 0 20\n20 0 0\n0 0\n0 1\n1 1\n1 0\n||\n"
+    "SPAWNPOINTS\n-5 -467.5 -5\n5 -467.5 -5\n-5 -467.5 5\n5 -467.5 5\n||\n";
 
 // A port of this process's own, so parallel test programs do not meet.
 uint16_t testPort(int k) { return static_cast<uint16_t>(30000 + (getpid() * 7 + k * 131) % 20000); }
@@ -50,7 +63,7 @@ protected:
         theArena = &hostArena;
     }
     void TearDown() override {
-        std::remove(dropLevelFile);
+        std::remove(dropLevelFile.c_str());
         theArena = savedArena;
     }
 
@@ -367,6 +380,15 @@ TEST_F(LoopbackMatch, PacketsFromPeersThatNeverJoinedOrForSeatsNotTheirsAreCount
     sendRaw(liar, liarPeer, encode(in));
     pump(liar, [&] { return host.drops.foreignSeat >= 1; });
     EXPECT_EQ(host.drops.foreignSeat, 1u);
+    // A skin change once the match runs, or for more players than it brought.
+    SkinChoice late;
+    late.skins = {2};
+    sendRaw(liar, liarPeer, encode(late));
+    late.skins = {2, 3};
+    sendRaw(liar, liarPeer, encode(late));
+    pump(liar, [&] { return host.drops.unexpected >= 2; });
+    EXPECT_EQ(host.drops.unexpected, 2u);
+    EXPECT_EQ(host.seats()[1].skin, 6);
     for (int i = 0; i < 20; ++i) {
         clock += dt;
         host.service();
@@ -395,4 +417,180 @@ TEST(HeadlessHost, APortInUseEndsItWithStatusOneAndAMessage) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("Unable to listen on UDP port " + std::to_string(hc.port)), std::string::npos) << err;
+}
+
+// Joining machines load the level by its place in their own levels folder,
+// however the host's command line named it (the launcher makes it absolute).
+TEST(HeadlessHost, SharesTheLevelByItsPlaceInTheLevelsFolder) {
+    namespace fs = std::filesystem;
+    const std::string here = fs::current_path().string();
+    struct Case {
+        std::string file;
+        std::optional<std::string> shared;
+    };
+    const Case cases[] = {
+        {"levels/crossroads.txt", "levels/crossroads.txt"},
+        {here + "/levels/crossroads.txt", "levels/crossroads.txt"},
+        {"levels/../levels/./crossroads.txt", "levels/crossroads.txt"},
+        {"crossroads.txt", std::nullopt},
+        {"levels", std::nullopt},
+        {"../levels/crossroads.txt", std::nullopt},
+        {(fs::temp_directory_path() / "crossroads.txt").string(), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(levelPathForClients(c.file), c.shared) << c.file;
+
+    HeadlessHostOptions o;
+    o.port = testPort(7);
+    o.bindAddress = "127.0.0.1";
+    o.levelFile = "foreign_level_" + std::to_string(getpid()) + ".txt";  // outside levels/
+    std::ofstream(o.levelFile) << ledgeLevel;
+    testing::internal::CaptureStderr();
+    const int status = runHeadlessHost(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::remove(o.levelFile.c_str());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("is not in the game's levels folder"), std::string::npos) << err;
+}
+
+// A host that plays in its own window: its player's actions go straight to
+// its arena before the session's step, as the game's controls do. One client
+// brings two players. Every seat's action lands on its own ball, and every
+// machine ends with the host's lives and winner.
+TEST_F(LoopbackMatch, AWindowedHostsPlayerAndAClientWithTwoPlayersPlayToTheSameEnd) {
+    std::ofstream(ledgeLevelFile) << ledgeLevel;
+    LevelData ledge;
+    ASSERT_TRUE(ledge.load(ledgeLevelFile));
+    HostConfig hc = hostConfig(4, 7);
+    hc.levelFile = ledgeLevelFile;
+    HostSession host;
+    std::string error;
+    ASSERT_TRUE(host.listen(hc, error)) << error;
+    Arena arenaA, arenaB;
+    ClientSession a, b;
+    ASSERT_TRUE(a.connect(clientConfig(hc, {2, 3}), error)) << error;
+    ASSERT_TRUE(b.connect(clientConfig(hc, {6}), error)) << error;
+    auto serviceAll = [&] {
+        host.service();
+        a.service(arenaA, clock);
+        b.service(arenaB, clock);
+    };
+    ASSERT_NE(run([&](int) { serviceAll(); usleep(1000); }, [&] { return host.takenSeats() == 4; }, 3000), -1);
+    ASSERT_EQ(a.seats().size(), 2u);
+    ASSERT_EQ(b.seats().size(), 1u);
+    EXPECT_EQ(host.hostSeats(), std::vector<uint8_t>{0});
+    const size_t a1 = a.seats()[0], a2 = a.seats()[1], b1 = b.seats()[0];
+
+    host.startMatch(hostArena, ledge);
+    // Fastest sideways speed each of the clients' seats reached.
+    double a1Right = 0.0, a2Left = 0.0, b1Forward = 0.0;
+    const int steps = run(
+        [&](int i) {
+            clock += dt;
+            serviceAll();
+            // The host's player rolls off its platform after a while; A's two
+            // players push opposite ways, B's along +z.
+            if (i > 240) {
+                PlayerAction mine;
+                mine.push = Vec3(0.0, 0.0, 1.0);
+                hostArena.applyAction(0, mine, dt);
+            }
+            PlayerAction left, right, forward;
+            right.push = Vec3(1.0, 0.0, 0.0);
+            left.push = Vec3(-1.0, 0.0, 0.0);
+            forward.push = Vec3(0.0, 0.0, 1.0);
+            a.sendInput({right, left});
+            b.sendInput({forward});
+            host.step(hostArena, clock, dt);
+            a1Right = std::max(a1Right, hostArena.players[a1]->ball->velocity.x);
+            a2Left = std::max(a2Left, -hostArena.players[a2]->ball->velocity.x);
+            b1Forward = std::max(b1Forward, hostArena.players[b1]->ball->velocity.z);
+            a.service(arenaA, clock);
+            b.service(arenaB, clock);
+            a.present(arenaA, clock);
+            b.present(arenaB, clock);
+        },
+        [&] { return hostArena.matchOver && a.matchEnded() && b.matchEnded(); }, 60 * 180);
+    ASSERT_NE(steps, -1) << "the match did not end on every machine";
+    EXPECT_GT(a1Right, 1.0) << "A's first player's push did not reach its seat";
+    EXPECT_GT(a2Left, 1.0) << "A's second player's push did not reach its seat";
+    EXPECT_GT(b1Forward, 1.0) << "B's push did not reach its seat";
+    run([&](int) {
+            clock += dt;
+            serviceAll();
+            host.step(hostArena, clock, dt);
+            a.present(arenaA, clock);
+            b.present(arenaB, clock);
+        },
+        [] { return false; }, 30);
+    for (auto [name, session, arena] : {std::tuple{"A", &a, &arenaA}, std::tuple{"B", &b, &arenaB}}) {
+        EXPECT_EQ(session->winner(), hostArena.winner) << "client " << name;
+        EXPECT_EQ(arena->winner, hostArena.winner) << "client " << name;
+        ASSERT_EQ(arena->players.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(arena->players[i]->lives, hostArena.players[i]->lives) << "client " << name << " seat " << i;
+        EXPECT_EQ(session->drops.total(), 0u) << "client " << name;
+    }
+    EXPECT_EQ(host.drops.total(), 0u);
+    std::remove(ledgeLevelFile.c_str());
+}
+
+// The lobby: every machine sees each join, skin change and departure; no
+// two seats wear one skin; skins cannot change once the match runs.
+TEST_F(LoopbackMatch, SeatsAndSkinChangesReachEveryLobby) {
+    HostConfig hc = hostConfig(4, 8);
+    hc.hostSkins = {0, 1};
+    HostSession host;
+    std::string error;
+    ASSERT_TRUE(host.listen(hc, error)) << error;
+    Arena arenaA, arenaB;
+    ClientSession a;
+    auto b = std::make_unique<ClientSession>();
+    ASSERT_TRUE(a.connect(clientConfig(hc, {1}), error)) << error;  // the host's second player wears 1
+    auto serviceAll = [&] {
+        host.service();
+        a.service(arenaA, clock);
+        if (b) b->service(arenaB, clock);
+        usleep(1000);
+    };
+    const auto lobbySkins = [](const ClientSession& c) {
+        std::vector<int> s;
+        for (const Seat& seat : c.lobby().seats) s.push_back(seat.kind == SeatKind::Free ? -1 : seat.skin);
+        return s;
+    };
+    ASSERT_NE(run([&](int) { serviceAll(); }, [&] { return a.state() == ClientState::Lobby && a.lobby().seats.size() == 4; },
+                  3000),
+              -1);
+    EXPECT_EQ(lobbySkins(a), (std::vector<int>{0, 1, 2, -1})) << "a skin another seat wears is swapped for a free one";
+    EXPECT_EQ(a.lobby().seats[0].kind, SeatKind::HostPlayer);
+    EXPECT_EQ(a.lobby().seats[2].kind, SeatKind::Remote);
+
+    ASSERT_TRUE(b->connect(clientConfig(hc, {7}), error)) << error;
+    ASSERT_NE(run([&](int) { serviceAll(); }, [&] { return lobbySkins(a) == std::vector<int>{0, 1, 2, 7}; }, 3000), -1)
+        << "the first client never saw the second join";
+    a.chooseSkins({5});
+    ASSERT_NE(run([&](int) { serviceAll(); }, [&] { return lobbySkins(*b) == std::vector<int>{0, 1, 5, 7}; }, 3000), -1);
+    host.setHostSkin(1, 7);  // B wears 7: refused
+    host.setHostSkin(1, 5);  // A wears 5: refused
+    host.setHostSkin(1, 3);
+    ASSERT_NE(run([&](int) { serviceAll(); },
+                  [&] { return lobbySkins(*b) == std::vector<int>{0, 3, 5, 7} && lobbySkins(a) == lobbySkins(*b); }, 3000),
+              -1)
+        << "B sees " << ::testing::PrintToString(lobbySkins(*b));
+    EXPECT_EQ(host.seats()[2].skin, 5);
+
+    b.reset();  // leaves
+    ASSERT_NE(run([&](int) { serviceAll(); }, [&] { return lobbySkins(a) == std::vector<int>{0, 3, 5, -1}; }, 3000), -1);
+
+    host.startMatch(hostArena, level);
+    ASSERT_NE(run([&](int) { clock += dt; serviceAll(); host.step(hostArena, clock, dt); },
+                  [&] { return a.state() == ClientState::Playing; }, 3000),
+              -1);
+    a.chooseSkins({6});  // too late: the client sends nothing outside the lobby
+    for (int i = 0; i < 20; ++i) {
+        clock += dt;
+        serviceAll();
+        host.step(hostArena, clock, dt);
+    }
+    EXPECT_EQ(host.seats()[2].skin, 5);
+    EXPECT_EQ(host.drops.total(), 0u);
 }

@@ -87,7 +87,9 @@ std::vector<Message> everyKind() {
     Goodbye bye;
     bye.reason = GoodbyeReason::HostClosing;
     bye.message = "bye";
-    return {hello, welcome, refuse, lobby, start, sampleInput(), sampleSnapshot(), events, bye};
+    SkinChoice skins;
+    skins.skins = {5, 0};
+    return {hello, welcome, refuse, lobby, start, sampleInput(), sampleSnapshot(), events, bye, skins};
 }
 
 DecodeStatus decodeBytes(const std::vector<uint8_t>& bytes) {
@@ -236,6 +238,14 @@ const std::vector<HostileCase> hostileCases = {
      DecodeStatus::BadValue},
     {"refuse reason 0", [] { Refuse r; r.reason = static_cast<RefuseReason>(0); return encode(r); },
      DecodeStatus::BadValue},
+    {"skin choice of no player", [] { SkinChoice c; return encode(c); }, DecodeStatus::BadValue},
+    {"skin choice of three players", [] { SkinChoice c; c.skins = {0, 1, 2}; return encode(c); },
+     DecodeStatus::BadValue},
+    {"skin choice skin 8", [] { SkinChoice c; c.skins = {1, 8}; return encode(c); }, DecodeStatus::BadValue},
+    {"skin choice count beyond the bytes", [] { SkinChoice c; c.skins = {1}; auto b = encode(c); b[4] = 2;
+         return b; }, DecodeStatus::Truncated},
+    {"skin choice of another version", [] { SkinChoice c; c.skins = {1}; auto b = encode(c); b[2] = 1; return b; },
+     DecodeStatus::BadVersion},
     {"goodbye reason 7", [] { Goodbye g; g.reason = static_cast<GoodbyeReason>(7); return encode(g); },
      DecodeStatus::BadValue},
 };

@@ -1,0 +1,90 @@
+#include "menus/lobby_rows.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "gfx/screen.h"
+#include "menus/text_button.h"
+
+namespace {
+const SDL_Color labelColour{230, 230, 230, 255};  // not clickable, as the controls sheet's lines
+constexpr int32_t arrowGap = 18;                   // pixels between a line and its arrows
+constexpr int32_t rowPitch = 34;
+
+TextButton& addArrow(std::vector<std::unique_ptr<Button>>& buttons, const char* text, int32_t x, int32_t y) {
+    auto arrow = std::make_unique<TextButton>();
+    arrow->setText(text);
+    arrow->x = x;
+    arrow->y = y;
+    TextButton& ref = *arrow;
+    buttons.push_back(std::move(arrow));
+    return ref;
+}
+}  // namespace
+
+std::string lobbySeatLine(const net::Seat& s, size_t i, int localPlayer, LobbyViewer viewer) {
+    std::string line = "Seat " + std::to_string(i + 1) + ": ";
+    switch (s.kind) {
+        case net::SeatKind::Free: return line + "free (a computer player if nobody takes it)";
+        case net::SeatKind::Computer: return line + "computer player";
+        case net::SeatKind::HostPlayer:
+            line += viewer == LobbyViewer::Host ? "this machine" : "the host's player";
+            break;
+        case net::SeatKind::Remote:
+            line += localPlayer >= 0 ? "this machine" : "machine " + std::to_string(s.machine);
+            break;
+    }
+    if (localPlayer >= 0) line += ", player " + std::to_string(localPlayer + 1);
+    return line + ", skin " + std::to_string(s.skin + 1);
+}
+
+uint8_t nextFreeSkin(const std::vector<net::Seat>& seats, size_t seat, int step) {
+    if (seat >= seats.size()) return 0;
+    const auto taken = [&](int skin) {
+        for (size_t i = 0; i < seats.size(); ++i) {
+            const bool held = seats[i].kind == net::SeatKind::HostPlayer || seats[i].kind == net::SeatKind::Remote;
+            if (i != seat && held && seats[i].skin == skin) return true;
+        }
+        return false;
+    };
+    int skin = seats[seat].skin;
+    for (int k = 0; k < net::skinCount; ++k) {
+        skin = ((skin + step) % net::skinCount + net::skinCount) % net::skinCount;
+        if (!taken(skin)) return static_cast<uint8_t>(skin);
+    }
+    return seats[seat].skin;
+}
+
+TextButton& addLobbyLabel(std::vector<std::unique_ptr<Button>>& buttons, const std::string& text, int32_t y) {
+    auto label = std::make_unique<TextButton>();
+    label->color = labelColour;
+    label->setText(text);
+    label->x = static_cast<int32_t>((screenWidth - label->width()) * 0.5);
+    label->y = y;
+    label->enabled = false;
+    TextButton& ref = *label;
+    buttons.push_back(std::move(label));
+    return ref;
+}
+
+int32_t addLobbySeats(std::vector<std::unique_ptr<Button>>& buttons, const std::vector<net::Seat>& seats,
+                      const std::vector<uint8_t>& ownSeats, LobbyViewer viewer, int32_t y,
+                      std::vector<SkinArrows>& arrows) {
+    arrows.assign(ownSeats.size(), SkinArrows{});
+    for (size_t i = 0; i < seats.size(); ++i) {
+        const auto own = std::find(ownSeats.begin(), ownSeats.end(), static_cast<uint8_t>(i));
+        const int player = own == ownSeats.end() ? -1 : static_cast<int>(own - ownSeats.begin());
+        const TextButton& line = addLobbyLabel(buttons, lobbySeatLine(seats[i], i, player, viewer), y);
+        if (player >= 0) {
+            SkinArrows& a = arrows[static_cast<size_t>(player)];
+            a.less = static_cast<int32_t>(buttons.size());
+            TextButton& less = addArrow(buttons, "<", 0, y);
+            less.x = line.x - arrowGap - less.width();
+            a.more = static_cast<int32_t>(buttons.size());
+            addArrow(buttons, ">", line.x + line.width() + arrowGap, y);
+        }
+        y += rowPitch;
+    }
+    return y;
+}
