@@ -80,10 +80,12 @@ def layout_and_validators():
     check(not missing, "not installed: %s" % ", ".join(missing))
     for rel in ("bin/rondavex", "bin/rondavex-levelcheck", "libexec/rondavex/rondavex"):
         check(os.access(os.path.join(prefix, rel), os.X_OK), rel + " is not executable")
-    # Every data file the run directory holds for the game is installed.
-    for sub in ("resources", "shaders", "levels"):
-        built = {f for f in os.listdir(os.path.join(BUILD_DIR, sub))
-                 if not f.endswith((".ppm", ".log")) and os.path.isfile(os.path.join(BUILD_DIR, sub, f))}
+    # Every data file the run directory holds for the game is installed. The
+    # levels are the source tree's: tests running beside this one write level
+    # files of their own into the run directory's levels/ while it looks.
+    for sub, folder in (("resources", BUILD_DIR), ("shaders", BUILD_DIR), ("levels", SOURCE_DIR)):
+        built = {f for f in os.listdir(os.path.join(folder, sub))
+                 if not f.endswith((".ppm", ".log")) and os.path.isfile(os.path.join(folder, sub, f))}
         installed = set(os.listdir(os.path.join(prefix, "share/rondavex", sub)))
         check(built <= installed, "%s/ lacks %s" % (sub, sorted(built - installed)))
     # Only the two commands are on PATH; the game itself is not.
