@@ -33,9 +33,9 @@ bool stepScenario(Game& game, Scenario s);
 
 // A wall clock that moves 1/60 s a step, so the steps show the same moments
 // of a scenario in every run however fast the machine draws them. Installed
-// at `at` seconds (the current time keeps the timers a running match has
-// set; a fixed time before a scenario is set up makes every run the same),
-// with the game's step timer set to it; stays until stopSteadyClock().
+// at `at` seconds, with the game's step timer set to it, before a scenario
+// is set up (so every timer of the match runs on it); stays until
+// stopSteadyClock().
 void startSteadyClock(Game& game, double at);
 void stopSteadyClock();
 // Moves the steady clock on by one step, then steps the scenario.
