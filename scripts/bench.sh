@@ -21,8 +21,19 @@
 #                                     BENCH_BUILD_DIR=build-bench build tree)
 # Benchmarks never fail on speed; the script fails only when something
 # cannot be built or run, or the pixel check finds more than rounding-level
-# differences (sky: one level of 255 on at most 0.1 % of the pixels; ball
-# culling: two levels on at most 0.01 %; view culling: none at all).
+# differences. Its match and menu pictures are taken on a steady clock of
+# 1/60 s a step from a seeded generator, and the two pictures of a moment
+# with no time passing and the generator seeded alike (particle billboards
+# take a fresh random turn in every frame), so they differ only by the
+# shortcut under test. It accepts:
+#   repeat (the same drawing twice) and view culling: no pixel at all;
+#   sky through fixed-function texturing: one level of 255 on at most 0.1 %
+#     of the pixels, two levels on at most 8 pixels (its filtering rounds
+#     apart from the program's; one pixel of a steep view of the ceiling);
+#   ball culling: at most 0.01 % of the pixels, by any amount but at the
+#     same depth (1/1000 of the depth range): silhouette pixels where a
+#     back face won a depth tie and showed the skin's far side;
+#   specialised programs: one level on at most 0.01 % of the pixels.
 set -euo pipefail
 # Frame rates are measured without vsync or the game's frame cap.
 export RONDAVEX_UNCAPPED=1
@@ -63,7 +74,7 @@ cat >"$build/bench_display_part.sh" <<EOF
 set -uo pipefail
 cd "$build"
 # Only the result lines: the game's own start-up messages are left out.
-quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|ball|view|program) check' ; }
+quiet() { "\$@" 2>/dev/null | grep -E '^(menus|shared2|split4|tilt|fireworks) |^frame/|^(sky|repeat|ball|view|program) check' ; }
 
 echo
 echo "== 3. Frame rate at 1024 x 768, ${seconds} s after ${warmup} s warm-up (times between presented frames)"
@@ -136,10 +147,11 @@ echo "== Pixel check of the drawing shortcuts"
 quiet ./bench_render verify >bench_verify.txt
 status=\$?
 awk '/^sky/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d sky views compared, %d with stray one-level differences\n", n, d }' bench_verify.txt
+awk '/^repeat/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d scenario frames drawn twice the same way, %d differ\n", n, d }' bench_verify.txt
 awk '/^ball/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without ball culling, %d differ\n", n, d }' bench_verify.txt
 awk '/^view/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d match frames compared with and without view culling, %d differ\n", n, d }' bench_verify.txt
 awk '/^program/ { n++; if (\$0 !~ / 0 of /) d++ } END { printf "%d scenario frames compared through the specialised programs and the single program, %d differ\\n", n, d }' bench_verify.txt
-grep -E '^(ball|view|program).* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
+grep -E '^(repeat|ball|view|program).* [1-9][0-9]* of|^sky.*by at most ([2-9]|[0-9][0-9])' bench_verify.txt || true
 exit \$status
 EOF
 rm -f "$build/bench_frames.txt"

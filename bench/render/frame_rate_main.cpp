@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "app/game.h"
-#include "gfx/clock.h"
 #include "gfx/window.h"
 #include "arena/arena.h"
 #include "bodies/sphere.h"
@@ -100,32 +99,22 @@ double threadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// A wall clock that moves 1/60 s per frame: the counted frames show the same
-// moments of the match in every run, however fast the machine draws them.
-double steadyTime = 1000.0;
-double steadyClock() { return steadyTime; }
-
 // Medians over `frames` frames of what the GL's vertex stage was handed
 // (primitives submitted, vertices) and what reached clipping, per frame,
-// after two seconds of the scenario on the steady clock.
+// after two seconds of the scenario on the steady clock (already running).
 void countPrimitives(Game& game, Scenario scenario, int frames) {
     if (!GLEW_ARB_pipeline_statistics_query) {
         std::printf("%-9s primitives: the GL has no pipeline statistics queries\n", scenarioName(scenario));
         return;
     }
-    setWallClockSource(steadyClock);
-    for (int f = 0; f < 120; ++f) {
-        steadyTime += 1.0 / 60.0;
-        stepScenario(game, scenario);
-    }
+    for (int f = 0; f < 120; ++f) stepScenarioSteadily(game, scenario);
     const GLenum kinds[3] = {GL_PRIMITIVES_SUBMITTED_ARB, GL_VERTICES_SUBMITTED_ARB, GL_CLIPPING_INPUT_PRIMITIVES_ARB};
     std::vector<double> counts[3];
     GLuint queries[3];
     glGenQueries(3, queries);
     for (int f = 0; f < frames;) {
-        steadyTime += 1.0 / 60.0;
         for (int k = 0; k < 3; ++k) glBeginQuery(kinds[k], queries[k]);
-        const bool drawn = stepScenario(game, scenario);
+        const bool drawn = stepScenarioSteadily(game, scenario);
         for (int k = 0; k < 3; ++k) glEndQuery(kinds[k]);
         if (!drawn) continue;
         for (int k = 0; k < 3; ++k) {
@@ -136,7 +125,6 @@ void countPrimitives(Game& game, Scenario scenario, int frames) {
         ++f;
     }
     glDeleteQueries(3, queries);
-    setWallClockSource(nullptr);
     double median[3];
     for (int k = 0; k < 3; ++k) {
         std::sort(counts[k].begin(), counts[k].end());
@@ -162,10 +150,8 @@ int main(int argc, char** argv) {
         game.pauseOnFocusLoss = false;  // other windows share the display
         game.init();
         int failures = verifySkyShortcut(game);
-        game.loadMenuBackground();
+        failures += verifyRepeatable(game);
         failures += verifyBallCulling(game);
-        game.resetToMenu();
-        game.loadMenuBackground();
         failures += verifyViewCulling(game);
         failures += verifySpecialisedPrograms(game);
         std::fflush(stdout);
@@ -192,6 +178,10 @@ int main(int argc, char** argv) {
 
     game.pauseOnFocusLoss = false;  // other windows share the display
     game.init();
+    // The primitive count and the profile look at the same moments in every
+    // run: the steady clock from a fixed time, before the match is set up.
+    const bool steady = profile || primitives;
+    if (steady) startSteadyClock(game, 1000.0);
     std::string error;
     if (!setUpScenario(game, scenario, error)) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
@@ -208,7 +198,8 @@ int main(int argc, char** argv) {
         std::_Exit(0);
     }
     const Clock::time_point warmEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUp));
-    while (Clock::now() < warmEnd) stepScenario(game, scenario);
+    while (!steady && Clock::now() < warmEnd) stepScenario(game, scenario);
+    for (int f = 0; steady && f < static_cast<int>(warmUp * 60.0); ++f) stepScenarioSteadily(game, scenario);
 
     if (profile) {
         profileFrames(game, 40);

@@ -68,6 +68,9 @@ void keepBallsRolling() {
     }
 }
 
+double steadyTime = 0.0;
+double steadyClock() { return steadyTime; }
+
 }  // namespace
 
 bool scenarioByName(const std::string& name, Scenario& out) {
@@ -119,4 +122,17 @@ bool stepScenario(Game& game, Scenario s) {
     game.matchStep();
     const bool captionTurned = game.lastFpsTime != fpsTime;
     return captionTurned ? game.framesSinceFps == 1 : game.framesSinceFps == before + 1;
+}
+
+void startSteadyClock(Game& game, double at) {
+    steadyTime = at;
+    setWallClockSource(steadyClock);
+    game.lastStepTime = at;
+}
+
+void stopSteadyClock() { setWallClockSource(nullptr); }
+
+bool stepScenarioSteadily(Game& game, Scenario s) {
+    steadyTime += 1.0 / 60.0;
+    return stepScenario(game, s);
 }

@@ -30,3 +30,13 @@ bool setUpScenario(Game& game, Scenario s, std::string& error);
 // Returns true when the step drew a frame (a match step longer than 0.1 s
 // is dropped without drawing).
 bool stepScenario(Game& game, Scenario s);
+
+// A wall clock that moves 1/60 s a step, so the steps show the same moments
+// of a scenario in every run however fast the machine draws them. Installed
+// at `at` seconds, with the game's step timer set to it, before a scenario
+// is set up (so every timer of the match runs on it); stays until
+// stopSteadyClock().
+void startSteadyClock(Game& game, double at);
+void stopSteadyClock();
+// Moves the steady clock on by one step, then steps the scenario.
+bool stepScenarioSteadily(Game& game, Scenario s);
