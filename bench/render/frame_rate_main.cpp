@@ -30,6 +30,7 @@
 #include "gfx/window.h"
 #include "arena/arena.h"
 #include "bodies/sphere.h"
+#include "gfx/view.h"
 #include "powerups/powerup.h"
 #include "frame_profile.h"
 #include "frame_stats.h"
@@ -76,10 +77,27 @@ int measureStartup() {
     return 0;
 }
 
+// The game's view answers, less the detail scale of narrow views: every view
+// picks its detail as a full-window view would (the split screen's cost
+// before detail by on-screen size).
+class FullWindowDetail : public ViewSource {
+public:
+    explicit FullWindowDetail(const ViewSource* views) : views_(views) {}
+    Vec3 viewEye() const override { return views_->viewEye(); }
+    Vec3 viewHeading() const override { return views_->viewHeading(); }
+
+private:
+    const ViewSource* views_;
+};
+
 void leaveOut(const std::string& what) {
     if (what.find("powerups") != std::string::npos) theArena->powerups.clear();
     if (what.find("sky") != std::string::npos) theArena->skyBox.displayList = -1;
     if (what.find("culling") != std::string::npos) Sphere::cullHiddenFaces = false;
+    if (what.find("detail") != std::string::npos && currentViewSource()) {
+        static FullWindowDetail fullWindow(currentViewSource());
+        setViewSource(&fullWindow);
+    }
 }
 
 // CPU seconds used so far by every thread of the process (the rasteriser's
@@ -188,8 +206,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Diagnostic A/B runs: BENCH_WITHOUT=powerups,sky,culling leaves those
-    // out of every frame (culling: every ball face drawn).
+    // Diagnostic A/B runs: BENCH_WITHOUT=powerups,sky,culling,detail leaves
+    // those out of every frame (culling: every ball face drawn; detail: split
+    // views pick their detail as the full window does).
     if (const char* without = std::getenv("BENCH_WITHOUT")) leaveOut(without);
 
     if (primitives) {
