@@ -68,12 +68,13 @@ shot 1040 client_lobby
 # "Start" on the host, below the three seats.
 click "$HOST" 512 400
 sleep 2
-# The client's two players in split screen; both machines' players roll.
+# The client's two players in split screen; both machines' players roll
+# a little (a new ball holds on for a second of any key).
 xdotool mousemove --window "$CLIENT" 40 740; sleep 0.3
 xdotool key m
-xdotool keydown Up; sleep 1.5; xdotool keyup Up
+xdotool keydown Up; sleep 0.3; xdotool keyup Up
 xdotool mousemove --window "$HOST" 40 740; sleep 0.3
-xdotool keydown Right; sleep 1.5; xdotool keyup Right
+xdotool keydown Right; sleep 0.3; xdotool keyup Right
 sleep 1
 shot 0 host_match
 shot 1040 client_match

@@ -4,13 +4,44 @@
 
 #include <algorithm>
 
+#include "gfx/clock.h"
 #include "gfx/screen.h"
+#include "menus/ball_selection_menu.h"
 #include "menus/text_button.h"
+#include "presentation/font_manager.h"
+#include "presentation/skin_preview.h"
 
 namespace {
 const SDL_Color labelColour{230, 230, 230, 255};  // not clickable, as the controls sheet's lines
 constexpr int32_t arrowGap = 18;                   // pixels between a line and its arrows
 constexpr int32_t rowPitch = 34;
+constexpr int32_t swatchGap = 10;                  // pixels between a line and its skin
+
+// The skin of a held seat as a small spinning ball after its line; never
+// clicked or highlighted.
+class SkinSwatch : public Button {
+public:
+    explicit SkinSwatch(int32_t skinTexture) : texture(skinTexture) { enabled = false; }
+    void draw() override {
+        beginOverlay();
+        drawSkinPreview(texture, x + swatchRadius, screenHeight - (y + swatchRadius), swatchRadius,
+                        skinPreviewSpin(currentTime));
+        endOverlay();
+    }
+    int32_t width() const override { return 2 * swatchRadius; }
+    int32_t height() const override { return 2 * swatchRadius; }
+
+    static constexpr int32_t swatchRadius = 10;  // pixels
+
+private:
+    int32_t texture;
+};
+
+// The texture of skin index `skin` of the skin screen, or -1.
+int32_t skinTexture(uint8_t skin) {
+    const std::vector<Skin> skins = BallSelectionMenu::skinList();
+    return skin < skins.size() ? skins[skin].texture : -1;
+}
 
 TextButton& addArrow(std::vector<std::unique_ptr<Button>>& buttons, const char* text, int32_t x, int32_t y) {
     auto arrow = std::make_unique<TextButton>();
@@ -76,13 +107,22 @@ int32_t addLobbySeats(std::vector<std::unique_ptr<Button>>& buttons, const std::
         const auto own = std::find(ownSeats.begin(), ownSeats.end(), static_cast<uint8_t>(i));
         const int player = own == ownSeats.end() ? -1 : static_cast<int>(own - ownSeats.begin());
         const TextButton& line = addLobbyLabel(buttons, lobbySeatLine(seats[i], i, player, viewer), y);
+        int32_t right = line.x + line.width();
+        const bool held = seats[i].kind == net::SeatKind::HostPlayer || seats[i].kind == net::SeatKind::Remote;
+        if (held) {
+            auto swatch = std::make_unique<SkinSwatch>(skinTexture(seats[i].skin));
+            swatch->x = right + swatchGap;
+            swatch->y = y + (line.height() - swatch->height()) / 2;
+            right = swatch->x + swatch->width();
+            buttons.push_back(std::move(swatch));
+        }
         if (player >= 0) {
             SkinArrows& a = arrows[static_cast<size_t>(player)];
             a.less = static_cast<int32_t>(buttons.size());
             TextButton& less = addArrow(buttons, "<", 0, y);
             less.x = line.x - arrowGap - less.width();
             a.more = static_cast<int32_t>(buttons.size());
-            addArrow(buttons, ">", line.x + line.width() + arrowGap, y);
+            addArrow(buttons, ">", right + arrowGap, y);
         }
         y += rowPitch;
     }

@@ -175,6 +175,19 @@ TEST_F(JoinGameMenuTest, TheLobbysArrowsChangeOnlyThisMachinesSkinsToFreeOnes) {
     int enabled = 0;
     for (const auto& b : menus.current->buttons) enabled += b->enabled ? 1 : 0;
     EXPECT_EQ(enabled, 5) << "four arrows and Leave; the lines are not buttons";
+    // Each held seat shows its skin as a small ball after its line, before
+    // the ">" of a seat of this machine; the free seat has none.
+    std::vector<const Button*> swatches;
+    for (const auto& b : menus.current->buttons)
+        if (!dynamic_cast<const TextButton*>(b.get())) swatches.push_back(b.get());
+    ASSERT_EQ(swatches.size(), 3u) << "one skin ball per held seat";
+    for (size_t k = 0; k < 2; ++k) {
+        const Button& more = *menus.current->buttons[static_cast<size_t>(lobbyMenu->arrows[k].more)];
+        const Button& swatch = *swatches[k + 1];
+        EXPECT_FALSE(swatch.enabled);
+        EXPECT_LT(swatch.x + swatch.width(), more.x) << "player " << k + 1 << "'s skin ball overlaps its arrow";
+        EXPECT_NEAR(swatch.y + swatch.height() / 2, more.y + more.height() / 2, 2) << "not on the line";
+    }
 
     // Player 1 on skin 2 (index 1) goes up past the host's skin 3 and its own
     // player 2's skin 4 to skin 5; down from skin 2 reaches skin 1.
