@@ -70,6 +70,14 @@ void Game::orbitCamera(float amount) {
     updateCameraAxes();
 }
 
+void Game::followMatchWithCameras() {
+    if (splitScreen) {
+        updatePlayerCameras();
+    } else {
+        updateSharedCamera();
+    }
+}
+
 void Game::updatePlayerCameras() {
     const size_t n = std::min(theArena->players.size(), playerCameras.size());
     for (size_t i = 0; i < n; ++i) {

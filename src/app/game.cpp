@@ -246,11 +246,7 @@ void Game::processEvents(bool inMatch) {
                 theArena->update();
                 outOrder.observe(theArena->players);
             }
-            if (splitScreen) {
-                updatePlayerCameras();
-            } else {
-                updateSharedCamera();
-            }
+            followMatchWithCameras();
         } else {
             orbitCamera(static_cast<float>(frameTime * 10.0));
             theArena->update();

@@ -102,6 +102,8 @@ public:
     void updateSharedCamera();
     void orbitCamera(float amount);
     void updatePlayerCameras();
+    // The running match's cameras: each player's in split screen, else the shared one.
+    void followMatchWithCameras();
     void drawMatchFrame();
     void drawMenuFrame();
     // Viewport (x, y, width, height) of player view i of an n-player split screen.

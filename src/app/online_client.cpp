@@ -147,9 +147,7 @@ void Game::onlineMatchStep() {
     }
     if (theArena->matchOver) {
         orbitCamera(static_cast<float>(frameTime * 10.0));
-    } else if (splitScreen) {
-        updatePlayerCameras();
     } else {
-        updateSharedCamera();
+        followMatchWithCameras();
     }
 }

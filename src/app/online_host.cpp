@@ -134,11 +134,7 @@ void Game::hostedMatchStep() {
         // A machine that left hands its seats to computer players.
         for (size_t i = 0; i < host.seats().size(); ++i)
             hud.markComputer(static_cast<int>(i), host.seats()[i].kind == net::SeatKind::Computer);
-        if (splitScreen) {
-            updatePlayerCameras();
-        } else {
-            updateSharedCamera();
-        }
+        followMatchWithCameras();
     } else {
         orbitCamera(static_cast<float>(frameTime * 10.0));
     }
