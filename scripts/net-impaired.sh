@@ -77,9 +77,13 @@ LEVEL
 for n in "${names[@]}"; do
   ip netns add "$tag$n" 2>/dev/null || skip "cannot make network namespaces"
   ip netns exec "$tag$n" ip link set lo up
-  ip netns exec "$tag$n" vde_switch -t "tap$n" -s "$work/$n.sock" -d -p "$work/sw$n.pid" >/dev/null
+  ip netns exec "$tag$n" vde_switch -t "tap$n" -s "$work/$n.sock" -d -p "$work/sw$n.pid" >/dev/null 2>&1 ||
+    skip "cannot make tap devices (vde_switch)"
 done
 sleep 0.3
+for n in "${names[@]}"; do
+  ip netns exec "$tag$n" ip link show "tap$n" >/dev/null 2>&1 || skip "cannot make tap devices (vde_switch)"
+done
 for n in "${names[@]}"; do
   ip netns exec "$tag$n" ip addr add "${addr[$n]}/24" dev "tap$n"
   ip netns exec "$tag$n" ip link set "tap$n" up
