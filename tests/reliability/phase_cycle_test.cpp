@@ -80,9 +80,11 @@ constexpr int matchSteps = 32;       // 2 s of play per cycle
 // the other two rises together stay within the slack. A match's worth of
 // leaked objects per cycle climbs in every span, by tens of MB in all.
 constexpr long rssSlackKb = 6 * 1024;
-// Bytes the game's own objects hold through operator new, compared between
-// cycles 20 and 50, which play the same level with the same players and view
-// (the choices repeat every 30 cycles): a leak of 2 kB a cycle fails.
+// Bytes held through operator new (the game's objects, and the driver's
+// shader compiler's, which now and then keeps a new piece of code): the
+// lowest of cycles 11-20 against the lowest of the last ten, so one such
+// piece, kept from a cycle on, is not taken for a leak, while a leak of
+// 2.2 kB a cycle fails.
 constexpr long long heldSlackBytes = 64 * 1024;
 // Bytes the allocator has handed out and not got back, the driver's
 // included: the driver's caches grow as they meet new states over the first
@@ -180,7 +182,7 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
     RecordProperty("rss_kb_cycle_5", static_cast<int>(rss[5]));
     RecordProperty("rss_kb_cycle_25", static_cast<int>(rss[25]));
     RecordProperty("rss_kb_cycle_50", static_cast<int>(rss[50]));
-    const auto lowest = [](const std::vector<long>& v, int first, int last) {
+    const auto lowest = [](const auto& v, int first, int last) {
         return *std::min_element(v.begin() + first, v.begin() + last + 1);
     };
     const int span = (cycles - 10) / 4;
@@ -203,8 +205,10 @@ TEST(PhaseCycle, FiftyMenuMatchMenuCyclesKeepTheResidentSizeFlat) {
         EXPECT_LE(heapLate - heapEarly, heapSlackKb)
             << "heap in use grew from " << heapEarly << " kB (lowest of cycles 11-20) to " << heapLate
             << " kB (lowest of cycles 41-50)";
-        EXPECT_LE(held[50] - held[20], heldSlackBytes)
-            << "the game's objects grew from " << held[20] << " bytes at cycle 20 to " << held[50] << " at cycle 50";
+        const long long heldEarly = lowest(held, 11, 20), heldLate = lowest(held, cycles - 9, cycles);
+        EXPECT_LE(heldLate - heldEarly, heldSlackBytes)
+            << "the objects held grew from " << heldEarly << " bytes (lowest of cycles 11-20) to " << heldLate
+            << " (lowest of the last ten)";
     }
     shader_variants::drawWithGeneralProgramOnly(false);
 }
