@@ -76,6 +76,31 @@ protected:
         c.levelFile = dropLevelFile;
         return c;
     }
+    // Steps the host on for half a second, so the match's last state reaches
+    // both clients' drawn moment, then asks every machine to agree with the
+    // host on the winner and every seat's lives, with no packet dropped.
+    void expectClientsEndLikeTheHost(HostSession& host, ClientSession& a, Arena& arenaA, ClientSession& b,
+                                     Arena& arenaB) {
+        run([&](int) {
+                clock += dt;
+                host.service();
+                host.step(hostArena, clock, dt);
+                a.service(arenaA, clock);
+                b.service(arenaB, clock);
+                a.present(arenaA, clock);
+                b.present(arenaB, clock);
+            },
+            [] { return false; }, 30);
+        for (auto [name, session, arena] : {std::tuple{"A", &a, &arenaA}, std::tuple{"B", &b, &arenaB}}) {
+            EXPECT_EQ(session->winner(), hostArena.winner) << "client " << name;
+            EXPECT_EQ(arena->winner, hostArena.winner) << "client " << name;
+            EXPECT_TRUE(arena->matchOver) << "client " << name;
+            ASSERT_EQ(arena->players.size(), hostArena.players.size());
+            for (size_t i = 0; i < hostArena.players.size(); ++i)
+                EXPECT_EQ(arena->players[i]->lives, hostArena.players[i]->lives) << "client " << name << " seat " << i;
+            EXPECT_EQ(session->drops.total(), 0u) << "client " << name;
+        }
+    }
     ClientConfig clientConfig(const HostConfig& h, std::vector<uint8_t> skins) {
         ClientConfig c;
         c.address = "127.0.0.1";
@@ -204,27 +229,7 @@ TEST_F(LoopbackMatch, ScriptedMatchEndsTheSameOnTheHostAndBothClients) {
         [&] { return hostArena.matchOver && a.matchEnded() && b.matchEnded(); }, 60 * 120);
     ASSERT_NE(steps, -1) << "the match did not end on every machine within two minutes of play";
 
-    // Let the last state reach the clients' drawn moment.
-    run([&](int) {
-            clock += dt;
-            serviceAll();
-            host.step(hostArena, clock, dt);
-            a.service(arenaA, clock);
-            b.service(arenaB, clock);
-            a.present(arenaA, clock);
-            b.present(arenaB, clock);
-        },
-        [] { return false; }, 30);
-
-    for (auto [name, session, arena] : {std::tuple{"A", &a, &arenaA}, std::tuple{"B", &b, &arenaB}}) {
-        EXPECT_EQ(session->winner(), hostArena.winner) << "client " << name;
-        EXPECT_EQ(arena->winner, hostArena.winner) << "client " << name;
-        EXPECT_TRUE(arena->matchOver) << "client " << name;
-        ASSERT_EQ(arena->players.size(), hostArena.players.size());
-        for (size_t i = 0; i < hostArena.players.size(); ++i)
-            EXPECT_EQ(arena->players[i]->lives, hostArena.players[i]->lives) << "client " << name << " seat " << i;
-        EXPECT_EQ(session->drops.total(), 0u) << "client " << name;
-    }
+    expectClientsEndLikeTheHost(host, a, arenaA, b, arenaB);
     EXPECT_EQ(hostArena.players[1]->lives, 0) << "the script rolls client A's ball off for good";
     std::printf("loopback match: %d steps, %d drawn positions checked, worst %.4f units off the host's\n", steps, checked,
                 worst);
@@ -514,22 +519,8 @@ TEST_F(LoopbackMatch, AWindowedHostsPlayerAndAClientWithTwoPlayersPlayToTheSameE
     EXPECT_GT(a1Right, 1.0) << "A's first player's push did not reach its seat";
     EXPECT_GT(a2Left, 1.0) << "A's second player's push did not reach its seat";
     EXPECT_GT(b1Forward, 1.0) << "B's push did not reach its seat";
-    run([&](int) {
-            clock += dt;
-            serviceAll();
-            host.step(hostArena, clock, dt);
-            a.present(arenaA, clock);
-            b.present(arenaB, clock);
-        },
-        [] { return false; }, 30);
-    for (auto [name, session, arena] : {std::tuple{"A", &a, &arenaA}, std::tuple{"B", &b, &arenaB}}) {
-        EXPECT_EQ(session->winner(), hostArena.winner) << "client " << name;
-        EXPECT_EQ(arena->winner, hostArena.winner) << "client " << name;
-        ASSERT_EQ(arena->players.size(), 4u);
-        for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(arena->players[i]->lives, hostArena.players[i]->lives) << "client " << name << " seat " << i;
-        EXPECT_EQ(session->drops.total(), 0u) << "client " << name;
-    }
+    ASSERT_EQ(hostArena.players.size(), 4u);
+    expectClientsEndLikeTheHost(host, a, arenaA, b, arenaB);
     EXPECT_EQ(host.drops.total(), 0u);
     std::remove(ledgeLevelFile.c_str());
 }
