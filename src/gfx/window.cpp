@@ -22,7 +22,7 @@ int windowedHeight = screenHeight;
 
 FramePacing pacing = FramePacing::uncapped;
 int capRate = 0;  // frames a second under the frame cap
-std::chrono::steady_clock::time_point nextFrameDue{};
+FrameCapSchedule capSchedule;
 
 constexpr int unknownRefreshRate = 60;  // Hz, when the display does not say
 
@@ -31,20 +31,15 @@ bool uncappedByEnvironment() {
     return v && std::strcmp(v, "1") == 0;
 }
 
-// Sleeps until the next frame of the cap is due. A frame that comes late
-// starts the schedule again rather than rushing to catch up.
-void waitForFrameCap() {
-    using clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / capRate));
-    const auto now = clock::now();
-    if (now < nextFrameDue) {
-        std::this_thread::sleep_until(nextFrameDue);
-        nextFrameDue += period;
-    } else {
-        nextFrameDue = now + period;
-    }
-}
 }  // namespace
+
+FrameCapSchedule::Clock::time_point FrameCapSchedule::presentAt(Clock::time_point now) {
+    if (rate_ <= 0) return now;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate_));
+    const Clock::time_point at = now < nextDue_ ? nextDue_ : now;
+    nextDue_ = at + period;
+    return at;
+}
 
 SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t flags, void** contextOut) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -172,29 +167,32 @@ FramePacing framePacing() { return pacing; }
 
 int frameCapRate() { return pacing == FramePacing::frameCap ? capRate : 0; }
 
+FramePacing choosePacing(bool uncapped, const std::function<bool(int)>& trySwapInterval) {
+    if (uncapped) {
+        trySwapInterval(0);
+        return FramePacing::uncapped;
+    }
+    if (trySwapInterval(-1)) return FramePacing::adaptiveVsync;
+    if (trySwapInterval(1)) return FramePacing::vsync;
+    return FramePacing::frameCap;
+}
+
+int frameCapRateFor(int refreshRate) { return refreshRate > 0 ? refreshRate : unknownRefreshRate; }
+
 void setUpFramePacing(SDL_Window* w) {
+    pacing = choosePacing(uncappedByEnvironment(), [](int interval) { return SDL_GL_SetSwapInterval(interval) == 0; });
     capRate = 0;
-    if (uncappedByEnvironment()) {
-        SDL_GL_SetSwapInterval(0);
-        pacing = FramePacing::uncapped;
-    } else if (SDL_GL_SetSwapInterval(-1) == 0) {
-        pacing = FramePacing::adaptiveVsync;
-    } else if (SDL_GL_SetSwapInterval(1) == 0) {
-        pacing = FramePacing::vsync;
-    } else {
-        pacing = FramePacing::frameCap;
+    if (pacing == FramePacing::frameCap) {
         SDL_DisplayMode mode{};
         const int display = w ? SDL_GetWindowDisplayIndex(w) : 0;
-        capRate = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0
-                      ? mode.refresh_rate
-                      : unknownRefreshRate;
+        capRate = frameCapRateFor(SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate : 0);
     }
-    nextFrameDue = {};
+    capSchedule = FrameCapSchedule(capRate);
 }
 
 void swapWindowBuffers() {
     if (!window) return;
-    if (pacing == FramePacing::frameCap && capRate > 0) waitForFrameCap();
+    if (pacing == FramePacing::frameCap) std::this_thread::sleep_until(capSchedule.presentAt(FrameCapSchedule::Clock::now()));
     SDL_GL_SwapWindow(window);
 }
 

@@ -2,7 +2,9 @@
 // The game window and its GL context (one of each for the whole run), and the
 // one GL set-up that the game, the tests and the benchmarks share.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "gfx/virtual_screen.h"
 
@@ -69,10 +71,31 @@ void setWindowCaption(const char* caption);
 // by sleeping; RONDAVEX_UNCAPPED=1 in the environment turns both off.
 enum class FramePacing { uncapped, adaptiveVsync, vsync, frameCap };
 FramePacing framePacing();
+// The pacing for a context: uncapped when asked for (swap interval 0), else
+// the first swap interval the driver takes (`trySwapInterval` sets one and
+// says whether it was taken: -1 adaptive vsync, then 1 vsync), else the cap.
+FramePacing choosePacing(bool uncapped, const std::function<bool(int)>& trySwapInterval);
+// Frames a second of the cap for a display's refresh rate (0: unknown).
+int frameCapRateFor(int refreshRate);
 // Frames a second of the frame cap; 0 unless the pacing is frameCap.
 int frameCapRate();
 // Sets the pacing up for the current context (openGameWindow does).
 void setUpFramePacing(SDL_Window* window);
+
+// When the frames of the cap are due. A frame that comes late starts the
+// schedule again from itself rather than rushing to catch up.
+class FrameCapSchedule {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit FrameCapSchedule(int rate = 0) : rate_(rate) {}
+    // The time at which a frame ready at `now` is presented (`now` when it
+    // is due or late); the next frame is due one period after that.
+    Clock::time_point presentAt(Clock::time_point now);
+
+private:
+    int rate_;
+    Clock::time_point nextDue_{};
+};
 
 // Presents the back buffer; under the frame cap, first sleeps until the
 // frame's time has come.
