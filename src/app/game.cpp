@@ -37,6 +37,7 @@ int32_t takeWhole(double& rest, double amount) {
 constexpr double longestStep = 0.1;        // seconds; a longer match step is dropped whole
 constexpr double returnDelay = 5.0;        // seconds after a match end before controls leave it
 constexpr int hiddenWaitMs = 250;          // longest wait for an event while the window is hidden
+constexpr int hiddenOnlineWaitMs = 16;     // the same online, where the session's steps go on
 const Vec3 sharedCameraStart(0.0, 50.0, 60.0);
 const Vec3 endOfMatchCamera(0.0, 0.0, 15.0);
 const char* const menuMusic = "resources/cool.mid";
@@ -138,11 +139,15 @@ void Game::loadMenuBackground() {
 
 bool Game::idleWhileHidden(bool inMatch) {
     if (!windowHidden) return false;
+    // An online session cannot stand still: the host and the clients would
+    // cut this machine off after a few silent seconds.
+    const bool online = onlineClient || onlineHost;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, hiddenWaitMs)) {
+    if (SDL_WaitEventTimeout(&event, online ? hiddenOnlineWaitMs : hiddenWaitMs)) {
         handleEvent(event, inMatch);
         while (SDL_PollEvent(&event)) handleEvent(event, inMatch);
     }
+    if (online) return false;
     lastStepTime = wallClock();
     return true;
 }
@@ -154,7 +159,7 @@ bool Game::menuStep() {
     lastStepTime = wallClock();
 
     orbitCamera(static_cast<float>(frameTime * 5.0));
-    drawMenuFrame();
+    if (!windowHidden) drawMenuFrame();
     processEvents(false);
     // The hosted lobby follows joins and departures.
     if (onlineHost) serviceHosting();
@@ -182,7 +187,8 @@ bool Game::menuStep() {
 }
 
 bool Game::matchStep() {
-    // Hidden, the match stands still: no step, no frame, no frame counted.
+    // Hidden, the match stands still (online it runs on, undrawn): no
+    // frame, no frame counted.
     if (idleWhileHidden(true)) return false;
     currentTime = wallClock();
     if (currentTime - lastFpsTime > 1.0) {
@@ -211,8 +217,10 @@ bool Game::matchStep() {
         frameTime = frameTime / static_cast<double>(theArena->players.size());
     }
 
-    drawMatchFrame();
-    framesSinceFps += 1;
+    if (!windowHidden) {
+        drawMatchFrame();
+        framesSinceFps += 1;
+    }
 
     if (returnToMenu) {
         resetToMenu();

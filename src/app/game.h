@@ -91,7 +91,9 @@ public:
     void handleEvent(const SDL_Event& event, bool inMatch);
     // While the window cannot be seen: waits for events (a fraction of a
     // second at most) instead of stepping, and keeps the step clock at now,
-    // so the hidden time is no step. False while the window is visible.
+    // so the hidden time is no step. Online the other machines play on:
+    // the wait is a frame's, and the step runs with nothing drawn. True
+    // when the step is to be skipped; false while the window is visible.
     bool idleWhileHidden(bool inMatch);
     // A key press or pad move in the menus: moves the highlight, activates,
     // goes back.

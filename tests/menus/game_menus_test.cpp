@@ -529,6 +529,24 @@ TEST_F(GameMenusTest, HostGameOpensALobbyThatFollowsAClientAndPlaysTheMatchInThe
     EXPECT_TRUE(game.splitScreen);
     EXPECT_EQ(game.splitViews(), (std::vector<int>{0, 1})) << "split screen shows this machine's seats";
 
+    // Minimised, the window draws nothing, but its match goes on for the
+    // client: an online match cannot stand still for one machine.
+    SDL_HideWindow(gameWindow());
+    game.matchStep();  // takes the hidden event
+    ASSERT_TRUE(game.windowHidden);
+    const uint64_t seen = client.snapshotsReceived();
+    for (double until = wallClock() + 5.0; client.snapshotsReceived() < seen + 5 && wallClock() < until;) {
+        const int frames = game.framesSinceFps;
+        game.matchStep();
+        ASSERT_TRUE(game.framesSinceFps == frames || game.framesSinceFps == 0) << "a frame drawn while hidden";
+        serviceClient();
+    }
+    EXPECT_GE(client.snapshotsReceived(), seen + 5) << "hidden, the window's match no longer reaches the client";
+    EXPECT_EQ(client.state(), net::ClientState::Playing);
+    SDL_ShowWindow(gameWindow());
+    for (int i = 0; i < maxSteps && game.windowHidden; ++i) game.matchStep();
+    ASSERT_FALSE(game.windowHidden);
+
     pressKey(SDLK_ESCAPE);
     bool back = false;
     for (int i = 0; i < maxSteps && !back; ++i) back = game.matchStep();
@@ -619,6 +637,35 @@ TEST_F(GameMenusTest, AJoiningMachineWithTwoPlayersPicksSkinsAndSeesBothSeatsInS
         const Vec3 d = game.playerCameras[static_cast<size_t>(seat)].target - theArena->players[seat]->ball->position;
         EXPECT_LT(d.length(), 1e-6) << "seat " << seat;
     }
+
+    // Minimised, this machine draws nothing but stays in the match: the
+    // host keeps hearing its players and the host's world keeps arriving.
+    SDL_HideWindow(gameWindow());
+    game.matchStep();  // takes the hidden event
+    ASSERT_TRUE(game.windowHidden);
+    ASSERT_EQ(host.clientStats().size(), 1u);
+    for (int i = 0; i < 10; ++i) {  // what was sent before is in
+        withArena(hostArena, [&] { host.service(); });
+        usleep(5000);
+    }
+    const uint64_t heard = host.clientStats()[0].bytesReceived;
+    const uint64_t seen = game.onlineClient->snapshotsReceived();
+    for (double until = wallClock() + 1.0; wallClock() < until;) {
+        withArena(hostArena, [&] {
+            host.service();
+            hostTime += 1.0 / 60.0;
+            host.step(hostArena, hostTime, 1.0 / 60.0);
+        });
+        const int frames = game.framesSinceFps;
+        game.matchStep();
+        ASSERT_TRUE(game.framesSinceFps == frames || game.framesSinceFps == 0) << "a frame drawn while hidden";
+    }
+    ASSERT_NE(game.onlineClient, nullptr) << "the hidden client left the match";
+    EXPECT_GT(host.clientStats()[0].bytesReceived, heard) << "hidden, the client fell silent";
+    EXPECT_GT(game.onlineClient->snapshotsReceived(), seen) << "hidden, the client stopped taking the host's world";
+    SDL_ShowWindow(gameWindow());
+    for (int i = 0; i < maxSteps && game.windowHidden; ++i) game.matchStep();
+    EXPECT_FALSE(game.windowHidden);
 }
 
 }  // namespace
