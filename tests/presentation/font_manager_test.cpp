@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "gfx/virtual_screen.h"
 #include "presentation/font_manager.h"
 #include "presentation_gl.h"
 
@@ -137,6 +143,53 @@ TEST_F(TextTextureTest, DrawTextIsPlacedInTheCurrentViewport) {
     // The overlay leaves depth test on and blending off.
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+// On a screen drawn larger or smaller than 1024 x 768 a text is rendered
+// again from its font at the scaled point size and put on the drawable
+// pixel for pixel: what shows is that rendering, not the text's own texture
+// stretched (which would blur it, or thin it when shrunk).
+TEST_F(TextTextureTest, TextOnAScaledScreenIsRenderedAtTheScaledSize) {
+    struct Restore {
+        ~Restore() { setCurrentScreenBox(ScreenBox{}); }
+    } restore;
+    const struct {
+        int drawableWidth, drawableHeight;
+        int pointSize;  // 20 times the box's scale, rounded
+    } cases[] = {{2048, 1536, 40}, {800, 600, 16}, {1600, 900, 23}};
+    const std::string text = "Rondavex 42";
+    for (const auto& c : cases) {
+        const std::string where = std::to_string(c.drawableWidth) + " x " + std::to_string(c.drawableHeight);
+        setCurrentScreenBox(screenBoxFor(c.drawableWidth, c.drawableHeight));
+        const ScreenBox& box = currentScreenBox();
+        setVirtualViewport(PixelRect{0, 0, 1024, 768});
+        glClear(GL_COLOR_BUFFER_BIT);
+        TextTexture t = renderText(text, font.font, font.color);
+        drawText(10, 10, t, font);
+
+        TTF_Font* scaled = TTF_OpenFont(font.fontPath, c.pointSize);
+        ASSERT_NE(scaled, nullptr) << TTF_GetError();
+        TextTexture expected = renderText(text, scaled, font.color);
+        TTF_CloseFont(scaled);
+        const std::vector<uint8_t> texels = textureBytes(expected.texture(), expected.texWidth, expected.texHeight);
+        // The text's top-left corner, (10, 10 + texHeight) of the screen, on
+        // a drawable pixel.
+        const int left = box.box.x + static_cast<int>(std::lround(10 * box.scale));
+        const int top = box.box.y + static_cast<int>(std::lround((10 + t.texHeight) * box.scale));
+        const Pixels p = readPixels(left, top - expected.texHeight, expected.texWidth, expected.texHeight);
+        int worst = 0, lit = 0;
+        for (int v = 0; v < expected.texHeight; ++v) {
+            for (int u = 0; u < expected.texWidth; ++u) {
+                const uint8_t* want = &texels[(static_cast<size_t>(v) * expected.texWidth + u) * 4];
+                const uint8_t* got = p.at(u, expected.texHeight - 1 - v);
+                for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(want[k] - got[k]));
+                lit += got[1] > 100;
+            }
+        }
+        EXPECT_LE(worst, 1) << where << ": the drawn text is not the " << c.pointSize << " pt rendering";
+        EXPECT_GT(lit, expected.width * expected.height / 10) << where << ": no text where it belongs";
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 }
 
 // Texts far wider than any texture (a level name of thousands of letters)
