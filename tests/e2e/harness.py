@@ -330,6 +330,30 @@ class Game:
         geom = self.window().get_geometry()
         return geom.width, geom.height
 
+    def wm_class(self):
+        """The window's WM_CLASS: (instance, class), what desktops match
+        StartupWMClass against."""
+        return self.window().get_wm_class()
+
+    def icon_sizes(self):
+        """(width, height) of every image in the window's _NET_WM_ICON."""
+        prop = self.window().get_full_property(self.disp.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        values, sizes = list(prop.value) if prop else [], []
+        while len(values) >= 2 and values[0] > 0 and values[1] > 0:
+            w, h = values[0], values[1]
+            sizes.append((w, h))
+            values = values[2 + w * h:]
+        return sizes
+
+    def size_hints(self):
+        """The window's WM_NORMAL_HINTS: ((min w, min h) or None, (max w, max h) or None)."""
+        hints = self.window().get_wm_normal_hints()
+        if hints is None:
+            return None, None
+        smallest = (hints.min_width, hints.min_height) if hints.flags & 16 else None   # PMinSize
+        largest = (hints.max_width, hints.max_height) if hints.flags & 32 else None    # PMaxSize
+        return smallest, largest
+
     def grab(self):
         w = self.window()
         width, height = self.size()

@@ -676,10 +676,27 @@ def band_pixels(img, band, predicate):
     return {(x, y) for y in range(y0, y1) for x in range(x0, x1) if predicate(*img.pixel(x, y))}
 
 
+def desktop_entry_class():
+    path = os.path.join(HERE, "..", "..", "packaging", "io.github.rondavex.Rondavex.desktop")
+    with open(path) as f:
+        m = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M)
+    return m and m.group(1)
+
+
 def resized_window():
     with h.Game("resized_window", screen="1920x1200x24") as g:
         menus.wait_for_menu(g)
         check(g.caption() == "Rondavex", "the menus' caption is %r, not \"Rondavex\"" % g.caption())
+        # The window the desktop entry names, with the game's icon, resizable
+        # down to 640 x 480.
+        entry = desktop_entry_class()
+        check(entry and g.wm_class() and g.wm_class()[1] == entry,
+              "the window's class %r is not the desktop entry's StartupWMClass %r" % (g.wm_class(), entry))
+        icons = g.icon_sizes()
+        check(icons and all(w >= 16 and w == h_ for w, h_ in icons), "the window's icon: %r" % icons)
+        smallest, largest = g.size_hints()
+        check(smallest == (640, 480), "the window's smallest size is %r, not 640 x 480" % (smallest,))
+        check(largest is None or largest[0] > 1024, "the window cannot grow: largest size %r" % (largest,))
         g.resize(1600, 900)
         box = screen_box(1600, 900)  # 1200 x 900 from x = 200
         area = box[2] * box[2]
@@ -730,6 +747,17 @@ def resized_window():
                  'the players screen after "New Game" at its scaled place', interval=0.5)
         g.screenshot("players-1600x900")
 
+        # The size is kept for the next run.
+        wait_for(lambda: (settings_value(g.settings_text(), "window_width"),
+                          settings_value(g.settings_text(), "window_height")) == ("1600", "900"), 10,
+                 "window_width = 1600 and window_height = 900 in the settings file")
+        g.request_close()
+        check(g.wait_exit() == 0, "closing the window did not end the game with 0")
+        kept = g.settings_text()
+    with h.Game("resized_window_again", screen="1920x1200x24", settings={"settings.txt": kept}) as g:
+        g.window(any_size=True)
+        wait_for(lambda: g.size() == (1600, 900), 20, "the next run's window at the kept 1600 x 900")
+
 
 def cpu_while_hidden(g, seconds=5.0):
     """Share of one core the game uses while its window is unmapped."""
@@ -747,9 +775,18 @@ def hidden_window():
         menus.wait_for_menu(g)
         menus.start_match(g, players=2, min_fps=0)
         share = cpu_while_hidden(g)
+        print("hidden: %.1f %% of a core (dummy audio)" % (100 * share))
         check(share < 0.05, "hidden, the game used %.1f %% of a core (dummy audio)" % (100 * share))
-        # Shown again, the match goes on.
+        # Shown again, the match goes on, at no more frames than the cap
+        # (Xvfb's GL takes no swap interval, and says no refresh rate: 60).
         menus.wait_for_match(g, min_fps=1)
+        rates = []
+        for _ in range(6):
+            time.sleep(0.5)
+            m = menus.FPS_CAPTION.match(g.caption() or "")
+            if m:
+                rates.append(int(m.group(1)))
+        check(rates and max(rates) <= 63, "frame rates %r above the 60 a second cap" % rates)
     with h.Game("hidden_window_music", audio_file="audio.raw") as g:
         menus.wait_for_menu(g)
         menus.start_match(g, players=2, min_fps=0)
