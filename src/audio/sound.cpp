@@ -159,8 +159,8 @@ void Sound::init() {
     growSound = loadChunk("resources/grow.wav");
     shrinkSound = loadChunk("resources/shrink.wav");
 
-    if (deviceOpen) prepareSoundFonts();
-    const std::string soundFont = deviceOpen ? soundFontFile() : "";
+    if (deviceOpen) prepareSoundFonts(soundFontCandidates);
+    const std::string soundFont = deviceOpen ? soundFontFile(soundFontCandidates) : "";
     if (!soundFont.empty() && SynthMusic::supportsMixerOutput()) synth = std::make_unique<SynthMusic>(soundFont);
 
     std::unique_ptr<MusicTune> victory = synth ? midiTune(victoryFile) : mixerTune(victoryFile);
@@ -205,7 +205,7 @@ void changeMusic(const char* file) {
             s->synth->play(tune->midi, true, musicFadeInMs, scaledVolume(backgroundMusicVolume, s->musicVolumePercent));
         return;
     }
-    prepareSoundFonts();
+    prepareSoundFonts(s->soundFontCandidates);
     // The old handle is freed only once nothing plays it any longer.
     const MusicTune* previous = s->music;
     std::unique_ptr<MusicTune> loaded = mixerTune(file);

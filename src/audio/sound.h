@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_fonts.h"
 #include "audio/synth_music.h"
 
 struct Mix_Chunk;
@@ -87,6 +88,10 @@ public:
     const MusicTune* victoryMusic = nullptr;
 
     bool deviceOpen = false;
+
+    // Where init looks for a General MIDI soundfont (SDL_SOUNDFONTS, when
+    // set, comes first); none found, music plays through SDL_mixer alone.
+    std::vector<std::string> soundFontCandidates = defaultSoundFontCandidates();
 
     // The player's volumes: percentages (0..100) of the fixed volumes that
     // the callers and the music changes give; 100 leaves those as they are.

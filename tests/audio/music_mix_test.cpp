@@ -197,6 +197,51 @@ TEST_F(MusicMixTest, BackgroundMusicLoopsPastItsEndAndTheVictoryPlaysOnce) {
     }
 }
 
+// A change is heard from the next buffer on, faded in over 250 ms: the
+// fade starts when the game asks, not a file load later. The same tune
+// started without a fade (the victory, at twice the volume) is the measure.
+TEST_F(MusicMixTest, AChangeFadesInFromTheNextBuffer) {
+    open(shortTuneDir());
+    capture_ = std::make_unique<MixCapture>();
+    // Started from the audio thread at a buffer's end, so `mark` is the
+    // first sample the request can reach.
+    std::atomic<size_t> mark{0};
+    auto startAt = [&](double when, std::function<void()> start) {
+        mark = 0;
+        capture_->onBuffer = [&mark, when, start](double now) {
+            if (mark == 0 && now >= when) {
+                start();
+                mark = static_cast<size_t>(std::lround(now * rate));
+            }
+        };
+        for (int waited = 0; mark == 0 && waited < 60000; waited += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const size_t m = mark;
+        std::vector<int16_t> out = capture_->until(m + rate);
+        capture_->onBuffer = nullptr;
+        return std::vector<int16_t>(out.begin() + static_cast<long>(m), out.begin() + static_cast<long>(m + rate));
+    };
+    const double at = static_cast<double>(capture_->size()) / rate + 0.3;
+    const std::vector<int16_t> plain = startAt(at, [] { playVictoryMusic(); });
+    haltMusic();
+    const std::vector<int16_t> faded = startAt(at + 1.5, [] { changeMusic("resources/cool.mid"); });
+    haltMusic();
+
+    const size_t buffer = 4096;  // sample frames a buffer
+    const size_t onset = firstAbove(faded, 8);
+    EXPECT_LT(onset, buffer + rate / 20) << "the tune started " << 1000.0 * onset / rate << " ms after the change";
+    ASSERT_LT(firstAbove(plain, 8), buffer + rate / 20);
+    // Half the victory's volume once the fade is done, much less at first.
+    auto ratio = [&](double fromMs, double toMs) {
+        const size_t from = static_cast<size_t>(fromMs * rate / 1000), n = static_cast<size_t>((toMs - fromMs) * rate / 1000);
+        return measure(faded, from, n).rms / (0.5 * measure(plain, from, n).rms);
+    };
+    const double early = ratio(0, 60), late = ratio(300, 600);
+    EXPECT_LT(early, 0.35) << "the first 60 ms are not faded in";
+    EXPECT_GT(late, 0.8) << "the fade-in did not reach the music volume by 300 ms";
+    EXPECT_LT(late, 1.25);
+}
+
 // The busiest end of a match: the duel music fades out, the victory tune
 // starts, and fireworks go up and burst for as long as the players stay.
 TEST_F(MusicMixTest, TheEndOfAMatchMixesUnclipped) {

@@ -212,6 +212,55 @@ TEST_F(SoundTest, WithoutADeviceItReportsOnceAndEveryCallIsASilentNoOp) {
     EXPECT_EQ(requests(), expected) << "tests still see every request";
 }
 
+// Without a soundfont there is no synthesizer: music goes through SDL_mixer
+// as it always did (which then has no instruments either), effects sound,
+// and no music change says anything.
+TEST_F(SoundTest, WithoutASoundFontMusicStaysWithTheMixer) {
+    startSdl("dummy");
+    setenv("SDL_SOUNDFONTS", "/nonexistent/rondavex/none.sf2", 1);  // SDL_mixer finds none either
+    Sound s;
+    s.soundFontCandidates = {"/nonexistent/rondavex/none.sf2"};
+    s.init();
+    theSound = &s;
+    ASSERT_TRUE(s.deviceOpen);
+    EXPECT_FALSE(s.sharedSynthesizer());
+    EXPECT_TRUE(musicReady()) << "nothing to wait for";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    changeMusic("resources/cool.mid");
+    changeMusic("resources/cool2.mid");
+    playVictoryMusic();
+    fadeOutMusic(100);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const auto& tune : s.tunes) EXPECT_EQ(tune->midi, nullptr) << tune->file << " held for a synthesizer";
+    if (s.music) EXPECT_NE(s.music->mixerMusic, nullptr);
+    playEffect(Effect::Grow, 128);
+    EXPECT_EQ(playingChannels(), 1) << "effects need no soundfont";
+    unsetenv("SDL_SOUNDFONTS");
+}
+
+// The soundfont is read once per process: a later sound manager (a device
+// opened again, the next Game of a test program) finds it loaded and holds
+// no second copy.
+TEST_F(SoundTest, TheSoundFontIsReadOncePerProcess) {
+    startSdl("dummy");
+    {
+        Sound first;
+        first.init();
+        theSound = &first;
+        ASSERT_TRUE(first.sharedSynthesizer());
+        ASSERT_TRUE(waitFor([] { return musicReady(); }, 20000)) << "the soundfont did not load";
+        theSound = nullptr;
+    }
+    Sound second;
+    second.init();
+    theSound = &second;
+    ASSERT_TRUE(second.sharedSynthesizer());
+    EXPECT_TRUE(musicReady()) << "the second sound manager reads the soundfont again";
+}
+
 TEST_F(SoundTest, WithoutASoundManagerCallsAreObservedAndSilent) {
     theSound = nullptr;
     requests().clear();
