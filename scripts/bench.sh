@@ -14,7 +14,8 @@
 #   5. start-up: process start to the first menu frame presented
 #   6. heap allocations per match step and per drawn frame (bench_alloc)
 #   7. the steps around each music change of a 3-player match and the
-#      resident memory of the music (bench_music, dummy audio device)
+#      resident memory of the music (bench_music, dummy audio device), beside
+#      SDL_mixer's own MIDI playback and no audio device at all
 # plus the pixel check of the drawing shortcuts (bench_render verify).
 #
 # Usage: scripts/bench.sh            (BENCH_SECONDS=10 measuring window,
@@ -141,6 +142,11 @@ for s in menus shared2 split4 tilt fireworks; do quiet ./bench_alloc frames "\$s
 echo
 echo "== 7. Music changes: duel start, match end, return to the menus (medians of 5 matches)"
 SDL_AUDIODRIVER=\${SDL_AUDIODRIVER:-dummy} ./bench_music 5 2>/dev/null | grep -E '^(music|typical_step|duel_start|match_end|menu_return|change_call|rss_mb) '
+echo "-- the same with SDL_mixer playing the MIDI itself (a tune loaded at every change), and with no audio device"
+SDL_AUDIODRIVER=\${SDL_AUDIODRIVER:-dummy} ./bench_music 5 mixer 2>/dev/null | grep -E '^(music|typical_step|duel_start|match_end|menu_return|change_call|rss_mb) '
+./bench_music 2 silent 2>/dev/null | grep -E '^(music|rss_mb) '
+echo "-- Mix_LoadMUS of each tune with the soundfont, and the memory each loaded tune holds"
+SDL_AUDIODRIVER=\${SDL_AUDIODRIVER:-dummy} ./bench_music loads 5 2>/dev/null | grep -E '^mixer'
 
 echo
 echo "== Pixel check of the drawing shortcuts"

@@ -4,7 +4,8 @@
 // its fade-out and victory tune, the return to the menu theme) and times
 // every step.
 //
-//   bench_music [matches=5]
+//   bench_music [matches=5] [mixer|silent]
+//   bench_music loads [loads=5]
 //
 // It also times changeMusic on its own, called the way the return to the
 // menus and the resume from a pause call it.
@@ -14,7 +15,16 @@
 // step after it), the median time of the step that made the change, and the
 // resident memory (VmRSS) after start-up, in the duel, at the victory and
 // back in the menus, plus the peak (VmHWM).
+//
+// For comparison, the way the music played before the shared synthesizer:
+// with `mixer` the game finds no soundfont of its own and SDL_mixer plays the
+// MIDI itself with the soundfont the game would choose, so every change loads
+// its tune on the game's thread (each load builds a synthesizer and reads the
+// whole soundfont). `loads` times Mix_LoadMUS of each tune alone and beside
+// the victory music, and the resident memory each loaded tune holds. With
+// `silent` there is no audio device: the memory without any music.
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +39,7 @@
 #include "arena/arena.h"
 #include "players/player.h"
 #include "audio/sound.h"
+#include "audio/sound_fonts.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
 #include "menus/ball_selection_menu.h"
@@ -113,13 +124,85 @@ Around stepThrough(Step step, double span) {
     return a;
 }
 
+const char* const tuneFiles[] = {"resources/cool.mid", "resources/cool2.mid", "resources/victory.mid"};
+
+int measureMixerLoads(int loads) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, 0x8010, 1, 4096) != 0) {
+        std::fprintf(stderr, "bench_music: no audio device: %s\n", SDL_GetError());
+        return 1;
+    }
+    const std::string soundFont = soundFontFile();
+    if (soundFont.empty()) {
+        std::fprintf(stderr, "bench_music: no soundfont\n");
+        return 1;
+    }
+    Mix_SetSoundFonts(soundFont.c_str());
+    std::ifstream sf(soundFont, std::ios::binary | std::ios::ate);
+    std::printf("mixer soundfont=%s size_mb=%.1f loads=%d\n", soundFont.c_str(),
+                static_cast<double>(sf.tellg()) / (1024.0 * 1024.0), loads);
+    // Alone, and beside the victory music the game held loaded for the
+    // whole run (FluidSynth then shares the soundfont's samples between the
+    // two synthesizers, but each load still reads the soundfont).
+    for (const bool besideVictory : {false, true}) {
+        Mix_Music* victory = besideVictory ? Mix_LoadMUS("resources/victory.mid") : nullptr;
+        for (const char* file : tuneFiles) {
+            std::vector<double> took;
+            for (int i = 0; i < loads; ++i) {
+                const Clock::time_point before = Clock::now();
+                Mix_Music* m = Mix_LoadMUS(file);
+                took.push_back(seconds(Clock::now() - before));
+                if (!m) {
+                    std::fprintf(stderr, "bench_music: %s: %s\n", file, Mix_GetError());
+                    return 1;
+                }
+                Mix_FreeMusic(m);
+            }
+            std::printf("mixer_load%s %s median_ms=%.1f min_ms=%.1f max_ms=%.1f\n", besideVictory ? "_beside_victory" : "",
+                        file, median(took) * 1000.0, *std::min_element(took.begin(), took.end()) * 1000.0,
+                        *std::max_element(took.begin(), took.end()) * 1000.0);
+        }
+        if (victory) Mix_FreeMusic(victory);
+    }
+    // Each tune held at once, as the victory music and the background music were.
+    std::vector<Mix_Music*> held;
+    long before = statusKb("VmRSS:");
+    const long start = before;
+    for (const char* file : tuneFiles) {
+        held.push_back(Mix_LoadMUS(file));
+        const long now = statusKb("VmRSS:");
+        std::printf("mixer_held %s rss_added_mb=%.1f\n", file, (now - before) / 1024.0);
+        before = now;
+    }
+    std::printf("mixer_rss_mb start=%.1f three_held=%.1f peak=%.1f\n", start / 1024.0, before / 1024.0,
+                statusKb("VmHWM:") / 1024.0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Step times are measured without vsync or the frame cap.
+    setenv("RONDAVEX_UNCAPPED", "1", 1);
+    if (argc > 1 && std::string(argv[1]) == "loads") return measureMixerLoads(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string through = argc > 2 ? argv[2] : "";
+    const bool throughMixer = through == "mixer", silent = through == "silent";
     Game game;
     game.pauseOnFocusLoss = false;  // other windows share the display
+    if (throughMixer) {
+        const std::string soundFont = soundFontFile();
+        game.sound.soundFontCandidates.clear();
+        unsetenv("SDL_SOUNDFONTS");
+        Mix_SetSoundFonts(soundFont.c_str());
+    }
+    if (silent) setenv("SDL_AUDIODRIVER", "none_at_all", 1);
     game.init();
+    if ((throughMixer || silent) && game.sound.sharedSynthesizer()) {
+        std::fprintf(stderr, "bench_music: the music still plays through the shared synthesizer\n");
+        return 1;
+    }
     // The menu theme settles and the start-up work is done.
     for (const Clock::time_point end = Clock::now() + std::chrono::seconds(2); Clock::now() < end;) game.menuStep();
     const long rssStart = statusKb("VmRSS:");
@@ -185,7 +268,8 @@ int main(int argc, char** argv) {
         for (const Clock::time_point until = Clock::now() + std::chrono::milliseconds(300); Clock::now() < until;)
             game.menuStep();
     }
-    std::printf("music matches=%d\n", matches);
+    std::printf("music matches=%d through=%s\n", matches,
+                throughMixer ? "sdl_mixer" : silent ? "nothing (no audio device)" : "shared_synthesizer");
     std::printf("typical_step median_ms=%.1f steps=%zu\n", median(allSteps) * 1000.0, allSteps.size());
     std::printf("duel_start  change_step_ms=%.1f longest_step_ms=%.1f dropped_steps=%d\n", median(duelStep) * 1000.0,
                 median(duel) * 1000.0, duelDropped);
