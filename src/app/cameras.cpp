@@ -164,8 +164,9 @@ void Game::drawMatchFrame() {
             // renderer fills one view while the next is set up.
             glFlush();
         }
-        // Frame-wide HUD: the lines between the views.
-        glViewport(0, 0, screenWidth, screenHeight);
+        // Frame-wide HUD: the lines between the views, over the whole
+        // screen's box (the pause screen after them too).
+        setVirtualViewport(PixelRect{0, 0, screenWidth, screenHeight});
         hud.drawSplitSeparators(n);
     } else {
         viewIndex = -1;

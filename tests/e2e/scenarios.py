@@ -166,6 +166,45 @@ def region_changes(a, b, left, top, w=512, h=384):
     return a.count_differences(b, left, top, left + w, top + h)
 
 
+def is_separator_line(r, g, b):   # the light line (0.55, 0.65, 0.75) down a separator
+    return r < g < b and b - r > 25 and b > 100
+
+
+def split_screen_in_a_taller_window(g):
+    """At 1280 x 1024 the quarter views fill the centred box (1280 x 960 from
+    y = 32): the lines between them cross at its centre, nothing is drawn
+    on the bars above and below. Back to the game's size afterwards."""
+    g.resize(1280, 1024)
+    box = screen_box(1280, 1024)
+    mid_x, mid_y = scaled_point(512, 384, box)
+    lit = lambda r, g_, b: r + g_ + b > 30
+    last = []
+
+    def faults():
+        img = g.grab()
+        found = []
+        bars = img.count_matching(lit, 0, 0, 1280, 31) + img.count_matching(lit, 0, 993, 1280, 1024)
+        if bars:
+            found.append("%d lit pixels on the bars" % bars)
+        rows = sum(1 for y in range(40, 985, 5)
+                   if any(is_separator_line(*img.pixel(x, y)) for x in range(mid_x - 2, mid_x + 3)))
+        if rows < 0.9 * len(range(40, 985, 5)):
+            found.append("the vertical line at x = %d shows in %d of %d rows" % (mid_x, rows, len(range(40, 985, 5))))
+        cols = sum(1 for x in range(0, 1280, 5)
+                   if any(is_separator_line(*img.pixel(x, y)) for y in range(mid_y - 2, mid_y + 3)))
+        if cols < 0.9 * len(range(0, 1280, 5)):
+            found.append("the horizontal line at y = %d shows in %d of %d columns" % (mid_y, cols, len(range(0, 1280, 5))))
+        last[:] = found
+        return not found
+    try:
+        wait_for(faults, 30, "the split screen in the 1280 x 1024 box", interval=0.5)
+    except h.ScenarioFailure as e:
+        g.screenshot("split-4-1280x1024-failed")
+        raise h.ScenarioFailure("%s: %s" % (e, "; ".join(last)))
+    g.screenshot("split-4-1280x1024")
+    g.resize(h.WINDOW_W, h.WINDOW_H)
+
+
 def split_screen_and_views():
     with h.Game("split_screen_and_views") as g:
         menus.wait_for_menu(g)
@@ -185,6 +224,7 @@ def split_screen_and_views():
         for i, (left, top) in enumerate(QUARTERS):
             labels = split.count_matching(is_hud_label, left + 20, top + 270, left + 140, top + 306)
             check(labels > 50, "no \"Player %d\" label in its quarter view (%d pixels)" % (i + 1, labels))
+        split_screen_in_a_taller_window(g)
 
         time.sleep(1.0)
         before = g.grab()
