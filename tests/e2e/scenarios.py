@@ -326,6 +326,7 @@ def whole_match():
         menus.wait_for_menu(g)
         g.screenshot("back-in-menu")
         check(g.alive(), "the game exited on the way back to the menus")
+        check(g.caption() == "Rondavex", "back in the menus the caption is %r, not \"Rondavex\"" % g.caption())
 
 
 def is_chip(r, g, b):   # the computer player's HUD chip (1, 0.62, 0.15)
