@@ -64,6 +64,10 @@ class PadsTest : public WindowlessGameTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        // Seats are given in plug-in order, so start with none of the virtual
+        // pads an earlier test in this process left attached.
+        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
         // Keep the user's own mapping file out of the test.
         dataHome = fs::temp_directory_path() / ("rondavex_pads_" + std::to_string(getpid()));
         fs::create_directories(dataHome);
