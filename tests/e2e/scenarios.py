@@ -614,6 +614,31 @@ def missing_and_damaged_audio():
     run_all(runs)
 
 
+
+# A level name some 90,000 pixels wide at the highlighted size, far past any
+# texture: the level screen opens, shows it shortened, and plays it.
+LONG_NAME_LIST = "W" * 3000 + " || levels/crossroads.txt\nCrossroads || levels/crossroads.txt\n"
+
+
+def long_level_name():
+    with h.Game("long_level_name", extra_files={"levels/levels.txt": LONG_NAME_LIST}) as g:
+        menus.wait_for_menu(g)
+        menus.click_until_heading_changes(g, *menus.text_button_centre(0), "the players screen")
+        menus.click_until_heading_changes(g, *menus.text_button_centre(0), "the skin screen")
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(0), "player 2's skin screen")
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(1), "the level screen")
+        wait_for(lambda: on_level_screen(g, 2), 20, "both levels and Back on the level screen")
+        g.move(*menus.text_button_centre(0))  # the long name highlighted
+        time.sleep(1.0)
+        check(g.alive() and on_level_screen(g, 2), "the level screen did not survive the long name highlighted")
+        g.screenshot("long-name-highlighted")
+        g.click(*menus.text_button_centre(0))
+        menus.wait_for_match(g, min_fps=0)
+        g.request_close()
+        status = g.wait_exit()
+        check(status == 0, "closing the window ended the game with status %d, not 0" % status)
+    check(g.stdout() == PROGRESS and g.stderr() == "", "the run printed: %r %r" % (g.stdout(), g.stderr()))
+
 # A font cut inside its table directory: FreeType cannot open it. (A font cut
 # further on may still open, since glyphs are only read when drawn.)
 FONT_CUT = 64
@@ -929,6 +954,7 @@ SCENARIOS = {
     "whole_match": whole_match,
     "sound": sound,
     "diagnostics": diagnostics,
+    "long_level_name": long_level_name,
     "missing_textures": missing_textures,
     "damaged_textures": damaged_textures,
     "missing_and_damaged_audio": missing_and_damaged_audio,
