@@ -729,6 +729,14 @@ def resized_window():
         wait_for(lambda: len(band_pixels(g.grab(), heading, menus.is_heading) ^ before) > 40 * area, 30,
                  'the players screen after "New Game" at its scaled place', interval=0.5)
         g.screenshot("players-1600x900")
+        # The size is kept for the next run.
+        size_kept = lambda: (settings_value(g.settings_text(), "window_width"),
+                             settings_value(g.settings_text(), "window_height")) == ("1600", "900")
+        wait_for(size_kept, 10, "window_width = 1600 and window_height = 900 in the settings file")
+        kept = g.settings_text()
+    with h.Game("resized_window_again", screen="1920x1200x24", settings={"settings.txt": kept}) as g:
+        g.window(any_size=True)
+        wait_for(lambda: g.size() == (1600, 900), 30, "the next run's window at the kept 1600 x 900")
 
 
 def cpu_while_hidden(g, seconds=5.0):
