@@ -785,6 +785,12 @@ def recorded_peak(g, start, seconds):
     return h.rms_and_peak(samples_between(g.audio_file, start, start + int(seconds * RATE) * 2))
 
 
+def effects_value_pixels(img):
+    """The light text pixels of the effects volume's value ("100 %" at x = 630, y = 220)."""
+    return {(x, y) for y in range(220, 250) for x in range(625, 705)
+            if sum(img.pixel(x, y)) > 600}
+
+
 def options_volumes():
     with h.Game("options_volumes", audio_file="audio.raw") as g:
         menus.wait_for_menu(g)
@@ -822,9 +828,21 @@ def options_volumes():
         check(peaks[100] > 20000, "the sample at 100 %% is faint: peak %d" % peaks[100])
         print("menu music RMS %.0f at 100 %%, peak %d at 0 %%; effect sample peaks by percent: %r"
               % (music_rms, silent_peak, peaks))
+
+        # A change less than a second after the last write waits, and the end
+        # of the game writes it: 60 % goes to the file at once, the 50 % that
+        # follows is on the screen and, closed at once, in the file at the end.
+        g.click(*menus.OPTIONS_EFFECTS_UP)
+        wait_for(lambda: settings_value(g.settings_text(), "effects_volume") == "60", 10,
+                 "effects_volume = 60 in the settings file")
+        shown = effects_value_pixels(g.grab())
+        g.click(*menus.OPTIONS_EFFECTS_DOWN)
+        wait_for(lambda: effects_value_pixels(g.grab()) != shown, 10, "50 % on the screen", interval=0.05)
+        pending = settings_value(g.settings_text(), "effects_volume") == "60"
         g.request_close()
         check(g.wait_exit() == 0, "closing the window did not end the game with 0")
         kept = g.settings_text()
+        print("the last change was %s when the window closed" % ("still unwritten" if pending else "already written"))
     check(settings_value(kept, "music_volume") == "0" and settings_value(kept, "effects_volume") == "50",
           "the settings file does not hold the volumes:\n" + kept)
 
