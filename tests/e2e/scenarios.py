@@ -853,6 +853,15 @@ def options_volumes():
         check(peak < 50, "the music is heard in a run that starts at 0 %%: peak %d" % peak)
 
 
+def wait_for_full_screen_frame(g):
+    """The window covers the screen before the game has drawn into it; its
+    first full-screen frame puts the 4:3 box between black bars (32 px above
+    and below on the 1280 x 1024 screen)."""
+    lit = lambda r, g_, b: r + g_ + b > 30
+    wait_for(lambda: g.grab_root().count_matching(lit, 0, 0, 1280, 28, step=2) == 0, 20,
+             "a full-screen frame with black bars", interval=0.2)
+
+
 def options_fullscreen():
     with h.Game("options_fullscreen", wm=True) as g:
         menus.wait_for_menu(g)
@@ -864,6 +873,8 @@ def options_fullscreen():
             wait_for(lambda: g.is_fullscreen() == on, 20, "full screen %s after the click" % ("on" if on else "off"))
             wait_for(lambda: settings_value(g.settings_text(), "fullscreen") == ("true" if on else "false"), 10,
                      "fullscreen = %s in the settings file" % on)
+            if on:
+                wait_for_full_screen_frame(g)
             g.screenshot_root("full-screen-on" if on else "full-screen-off")
         g.request_close()
         g.wait_exit()
@@ -874,6 +885,7 @@ def options_fullscreen():
     with h.Game("options_fullscreen_again", wm=True, settings={"settings.txt": kept}) as g:
         g.window(any_size=True)
         wait_for(g.is_fullscreen, 30, "the next run to start full screen")
+        wait_for_full_screen_frame(g)
         g.screenshot_root("started-full-screen")
     with h.Game("options_fullscreen_windowed", wm=True, settings={"settings.txt": kept}, args=["--windowed"]) as g:
         menus.wait_for_menu(g)
