@@ -103,24 +103,39 @@ def keyboard_to_match():
         before = g.grab()
         check(before.count_matching(is_lit_button_text, 380, 170, 644, 270) < 20,
               "a button is highlighted before any key")
-        g.press("Down")
-        g.press("Down")
+        controls = menus.ROOT_BUTTONS.index("Controls")
+        for _ in range(controls + 1):  # the first Down lights the first button
+            g.press("Down")
 
         def lit(k):
             img = g.grab()
             y = menus.text_button_y(k)
             return img.count_matching(is_lit_button_text, 380, y - 4, 644, y + menus.TEXT_BUTTON_H + 4) > 40
-        wait_for(lambda: lit(1), 20, '"Controls" to light after Down, Down', interval=0.3)
+        wait_for(lambda: lit(controls), 20, '"Controls" to light after %d Downs' % (controls + 1), interval=0.3)
         g.screenshot("controls-lit")
-        check(not lit(0) and not lit(2), "more than one main menu button is lit")
-        # Into the controls sheet and back with Escape.
+        check(not any(lit(k) for k in range(len(menus.ROOT_BUTTONS)) if k != controls),
+              "more than one main menu button is lit")
+        # Into the controls sheet, its second page and back with Escape.
         heading = menus.heading_pixels(g.grab())
 
         def heading_changed(old):
             return len(menus.heading_pixels(g.grab()) ^ old) > 40
+
+        def left_column_titled():
+            """The sheets' first title at x = 30, y = 180, where no menu screen has text."""
+            return g.grab().count_matching(lambda r, g_, b: min(r, g_, b) > 200, 30, 182, 330, 206) > 150
         g.press("Return")
-        wait_for(lambda: heading_changed(heading), 20, "the controls sheet after Return", interval=0.3)
+        wait_for(lambda: heading_changed(heading) and left_column_titled(), 20, "the controls sheet after Return",
+                 interval=0.3)
         g.screenshot("controls-sheet")
+        sheet = menus.heading_pixels(g.grab())
+        g.press("Down")  # from "Back", lit on entering, to "More Controls"
+        g.press("Return")
+        wait_for(lambda: heading_changed(sheet) and left_column_titled(), 20, "the More Controls page after Return",
+                 interval=0.3)
+        g.screenshot("more-controls")
+        g.press("Escape")
+        wait_for(lambda: not heading_changed(sheet), 20, "the controls sheet after Escape", interval=0.3)
         g.press("Escape")
         wait_for(lambda: not heading_changed(heading), 20, "the main menu after Escape", interval=0.3)
         # New Game (the highlight is on it), 2 Players, two skins, the first level.
