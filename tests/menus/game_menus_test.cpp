@@ -261,6 +261,10 @@ TEST_F(GameMenusTest, OptionsScreenSwitchesTheWindowAndKeepsEveryChoice) {
 // fifth has none), inside the window; the keys work the screen as they work
 // the others, and what they change reaches the sound manager.
 TEST_F(GameMenusTest, OptionsScreenListsTheGamesPadsOnTheirSeatsAndTakesKeys) {
+    // Other tests' windows share the display: their pointer must not move
+    // this screen's highlight, nor their focus hold back the pads' events.
+    SDL_SetEventFilter(onlyTestMouse, nullptr);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     Game game;
     game.pauseOnFocusLoss = false;  // other windows share the display
