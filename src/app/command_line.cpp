@@ -14,7 +14,7 @@ namespace {
 
 const char* const usage =
     "Usage: rondavex [OPTION]...\n"
-    "Plays Rondavex, a ball arena game for two to four players on one machine.\n"
+    "Plays Rondavex, a ball arena game for one to four players.\n"
     "  --fullscreen       play full screen this time (the Options screen and the\n"
     "                     f key keep a choice for later runs)\n"
     "  --windowed         play in a window this time\n"

@@ -23,6 +23,9 @@ constexpr int32_t lineX = 310;          // controller lines
 constexpr int32_t lineGap = 8;
 constexpr int32_t backGap = 30;         // extra pixels above "Back"
 constexpr size_t longestName = 40;      // characters of a controller name shown
+// Controller lines shown at most, so that "Back" stays inside the window
+// however many pads are plugged in; the last one then counts the rest.
+constexpr size_t mostControllerLines = 8;
 constexpr int seatCount = settings_limits::seatCount;
 
 TextButton& addText(Menu& menu, const std::string& text, int32_t x, int32_t y, bool clickable, int size = 20) {
@@ -97,6 +100,11 @@ void OptionsMenu::enter() {
         }
     }
     if (controllerLines.empty()) controllerLines.push_back("No controllers connected");
+    if (controllerLines.size() > mostControllerLines) {
+        const size_t rest = controllerLines.size() - (mostControllerLines - 1);
+        controllerLines.resize(mostControllerLines - 1);
+        controllerLines.push_back("and " + std::to_string(rest) + " more controllers");
+    }
     for (const std::string& line : controllerLines) y += addText(*this, line, lineX, y, false).height() + lineGap;
 
     back = static_cast<int32_t>(buttons.size());

@@ -64,6 +64,10 @@ class PadsTest : public WindowlessGameTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        // Seats are given in plug-in order, so start with none of the virtual
+        // pads an earlier test in this process left attached.
+        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
         // Keep the user's own mapping file out of the test.
         dataHome = fs::temp_directory_path() / ("rondavex_pads_" + std::to_string(getpid()));
         fs::create_directories(dataHome);
@@ -330,6 +334,27 @@ TEST_F(PadsTest, MappingFileInTheSettingsFolderIsRead) {
     EXPECT_TRUE(game->pads.isMappedOnSeat(0));
     setButton(stick, 1, true);  // A on this layout
     EXPECT_TRUE(game->isSteering(0));
+}
+
+// SDL_GAMECONTROLLERCONFIG, read when SDL starts its controllers, maps a pad
+// SDL does not know.
+TEST_F(PadsTest, MappingInTheEnvironmentIsRead) {
+    const std::string guid = guidOf("Env Stick", 5);
+    SDL_Quit();  // SDL reads the variable when the subsystem starts
+    setenv("SDL_GAMECONTROLLERCONFIG", (guid + ",Env Stick," + shuffledLayout).c_str(), 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+
+    game->openJoysticks();
+    startPlayers(2);
+    const SDL_JoystickID stick = attach("Env Stick", 5);
+    ASSERT_EQ(game->pads.seatOf(stick), 0);
+    EXPECT_TRUE(game->pads.isMappedOnSeat(0));
+    setButton(stick, 1, true);  // A on this layout
+    EXPECT_TRUE(game->isSteering(0));
+    setButton(stick, 1, false);
+    setButton(stick, 0, true);  // X: no steering
+    EXPECT_FALSE(game->isSteering(0));
 }
 
 }  // namespace

@@ -43,15 +43,14 @@ TEST(SpawnTrial, AKeyHeldASecondRollsABallAboutEighteenUnits) {
 
 // level name -> seconds every single key can at least be held from every
 // spawn point before the ball drops (60 steps a second; scripts/spawn-table.sh
-// has the whole table). A full second where the level gives a first move
-// that room; the others as their spawns give it today, a guard against a
-// change that makes a first move more dangerous.
+// has the whole table, at every step rate): a full second on every level, so
+// a new player's first move does not cost a life.
 struct HoldCase {
     const char* level;
     double seconds;
 };
 const HoldCase holds[] = {
-    {"Crossroads", 1.0}, {"Terraces", 1.0}, {"Dusk Bridges", 1.0}, {"Cloud Ring", 0.5}, {"Aurora Spire", 1.0},
+    {"Crossroads", 1.0}, {"Terraces", 1.0}, {"Dusk Bridges", 1.0}, {"Cloud Ring", 1.0}, {"Aurora Spire", 1.0},
 };
 
 TEST(ShippedSpawns, EveryKeyCanBeHeldForTheLevelsHoldFromEverySpawnPoint) {

@@ -398,8 +398,8 @@ class Game:
             os.remove(ppm)
         return img
 
-    def screenshot_root(self, label):
-        """Keeps a PNG of the whole X screen (for full-screen windows)."""
+    def grab_root(self):
+        """The whole X screen (for full-screen windows)."""
         root = self.disp.screen().root
         geom = root.get_geometry()
         raw = root.get_image(0, 0, geom.width, geom.height, X.ZPixmap, 0xFFFFFFFF)
@@ -407,7 +407,11 @@ class Game:
         rgb[0::3] = raw.data[2::4]
         rgb[1::3] = raw.data[1::4]
         rgb[2::3] = raw.data[0::4]
-        img = Image(geom.width, geom.height, rgb)
+        return Image(geom.width, geom.height, rgb)
+
+    def screenshot_root(self, label):
+        """Keeps a PNG of the whole X screen (for full-screen windows)."""
+        img = self.grab_root()
         self.shots += 1
         ppm = os.path.join(self.run_dir, "%02d-%s.ppm" % (self.shots, label))
         img.save_ppm(ppm)

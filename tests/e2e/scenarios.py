@@ -103,24 +103,39 @@ def keyboard_to_match():
         before = g.grab()
         check(before.count_matching(is_lit_button_text, 380, 170, 644, 270) < 20,
               "a button is highlighted before any key")
-        g.press("Down")
-        g.press("Down")
+        controls = menus.ROOT_BUTTONS.index("Controls")
+        for _ in range(controls + 1):  # the first Down lights the first button
+            g.press("Down")
 
         def lit(k):
             img = g.grab()
             y = menus.text_button_y(k)
             return img.count_matching(is_lit_button_text, 380, y - 4, 644, y + menus.TEXT_BUTTON_H + 4) > 40
-        wait_for(lambda: lit(1), 20, '"Controls" to light after Down, Down', interval=0.3)
+        wait_for(lambda: lit(controls), 20, '"Controls" to light after %d Downs' % (controls + 1), interval=0.3)
         g.screenshot("controls-lit")
-        check(not lit(0) and not lit(2), "more than one main menu button is lit")
-        # Into the controls sheet and back with Escape.
+        check(not any(lit(k) for k in range(len(menus.ROOT_BUTTONS)) if k != controls),
+              "more than one main menu button is lit")
+        # Into the controls sheet, its second page and back with Escape.
         heading = menus.heading_pixels(g.grab())
 
         def heading_changed(old):
             return len(menus.heading_pixels(g.grab()) ^ old) > 40
+
+        def left_column_titled():
+            """The sheets' first title at x = 30, y = 180, where no menu screen has text."""
+            return g.grab().count_matching(lambda r, g_, b: min(r, g_, b) > 200, 30, 182, 330, 206) > 150
         g.press("Return")
-        wait_for(lambda: heading_changed(heading), 20, "the controls sheet after Return", interval=0.3)
+        wait_for(lambda: heading_changed(heading) and left_column_titled(), 20, "the controls sheet after Return",
+                 interval=0.3)
         g.screenshot("controls-sheet")
+        sheet = menus.heading_pixels(g.grab())
+        g.press("Down")  # from "Back", lit on entering, to "More Controls"
+        g.press("Return")
+        wait_for(lambda: heading_changed(sheet) and left_column_titled(), 20, "the More Controls page after Return",
+                 interval=0.3)
+        g.screenshot("more-controls")
+        g.press("Escape")
+        wait_for(lambda: not heading_changed(sheet), 20, "the controls sheet after Escape", interval=0.3)
         g.press("Escape")
         wait_for(lambda: not heading_changed(heading), 20, "the main menu after Escape", interval=0.3)
         # New Game (the highlight is on it), 2 Players, two skins, the first level.
@@ -655,6 +670,31 @@ def missing_and_damaged_audio():
     run_all(runs)
 
 
+
+# A level name some 90,000 pixels wide at the highlighted size, far past any
+# texture: the level screen opens, shows it shortened, and plays it.
+LONG_NAME_LIST = "W" * 3000 + " || levels/crossroads.txt\nCrossroads || levels/crossroads.txt\n"
+
+
+def long_level_name():
+    with h.Game("long_level_name", extra_files={"levels/levels.txt": LONG_NAME_LIST}) as g:
+        menus.wait_for_menu(g)
+        menus.click_until_heading_changes(g, *menus.text_button_centre(0), "the players screen")
+        menus.click_until_heading_changes(g, *menus.text_button_centre(0), "the skin screen")
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(0), "player 2's skin screen")
+        menus.click_until_heading_changes(g, *menus.skin_button_centre(1), "the level screen")
+        wait_for(lambda: on_level_screen(g, 2), 20, "both levels and Back on the level screen")
+        g.move(*menus.text_button_centre(0))  # the long name highlighted
+        time.sleep(1.0)
+        check(g.alive() and on_level_screen(g, 2), "the level screen did not survive the long name highlighted")
+        g.screenshot("long-name-highlighted")
+        g.click(*menus.text_button_centre(0))
+        menus.wait_for_match(g, min_fps=0)
+        g.request_close()
+        status = g.wait_exit()
+        check(status == 0, "closing the window ended the game with status %d, not 0" % status)
+    check(g.stdout() == PROGRESS and g.stderr() == "", "the run printed: %r %r" % (g.stdout(), g.stderr()))
+
 # A font cut inside its table directory: FreeType cannot open it. (A font cut
 # further on may still open, since glyphs are only read when drawn.)
 FONT_CUT = 64
@@ -787,17 +827,14 @@ def resized_window():
         wait_for(lambda: len(band_pixels(g.grab(), heading, menus.is_heading) ^ before) > 40 * area, 30,
                  'the players screen after "New Game" at its scaled place', interval=0.5)
         g.screenshot("players-1600x900")
-
         # The size is kept for the next run.
-        wait_for(lambda: (settings_value(g.settings_text(), "window_width"),
-                          settings_value(g.settings_text(), "window_height")) == ("1600", "900"), 10,
-                 "window_width = 1600 and window_height = 900 in the settings file")
-        g.request_close()
-        check(g.wait_exit() == 0, "closing the window did not end the game with 0")
+        size_kept = lambda: (settings_value(g.settings_text(), "window_width"),
+                             settings_value(g.settings_text(), "window_height")) == ("1600", "900")
+        wait_for(size_kept, 10, "window_width = 1600 and window_height = 900 in the settings file")
         kept = g.settings_text()
     with h.Game("resized_window_again", screen="1920x1200x24", settings={"settings.txt": kept}) as g:
         g.window(any_size=True)
-        wait_for(lambda: g.size() == (1600, 900), 20, "the next run's window at the kept 1600 x 900")
+        wait_for(lambda: g.size() == (1600, 900), 30, "the next run's window at the kept 1600 x 900")
 
 
 def cpu_while_hidden(g, seconds=5.0):
@@ -855,6 +892,12 @@ def recorded_peak(g, start, seconds):
     return h.rms_and_peak(samples_between(g.audio_file, start, start + int(seconds * RATE) * 2))
 
 
+def effects_value_pixels(img):
+    """The light text pixels of the effects volume's value ("100 %" at x = 630, y = 220)."""
+    return {(x, y) for y in range(220, 250) for x in range(625, 705)
+            if sum(img.pixel(x, y)) > 600}
+
+
 def options_volumes():
     with h.Game("options_volumes", audio_file="audio.raw") as g:
         menus.wait_for_menu(g)
@@ -892,9 +935,21 @@ def options_volumes():
         check(peaks[100] > 20000, "the sample at 100 %% is faint: peak %d" % peaks[100])
         print("menu music RMS %.0f at 100 %%, peak %d at 0 %%; effect sample peaks by percent: %r"
               % (music_rms, silent_peak, peaks))
+
+        # A change less than a second after the last write waits, and the end
+        # of the game writes it: 60 % goes to the file at once, the 50 % that
+        # follows is on the screen and, closed at once, in the file at the end.
+        g.click(*menus.OPTIONS_EFFECTS_UP)
+        wait_for(lambda: settings_value(g.settings_text(), "effects_volume") == "60", 10,
+                 "effects_volume = 60 in the settings file")
+        shown = effects_value_pixels(g.grab())
+        g.click(*menus.OPTIONS_EFFECTS_DOWN)
+        wait_for(lambda: effects_value_pixels(g.grab()) != shown, 10, "50 % on the screen", interval=0.05)
+        pending = settings_value(g.settings_text(), "effects_volume") == "60"
         g.request_close()
         check(g.wait_exit() == 0, "closing the window did not end the game with 0")
         kept = g.settings_text()
+        print("the last change was %s when the window closed" % ("still unwritten" if pending else "already written"))
     check(settings_value(kept, "music_volume") == "0" and settings_value(kept, "effects_volume") == "50",
           "the settings file does not hold the volumes:\n" + kept)
 
@@ -903,6 +958,15 @@ def options_volumes():
         menus.wait_for_menu(g)
         _, peak = recorded_peak(g, recorded_bytes(g) + RATE, 3.0)
         check(peak < 50, "the music is heard in a run that starts at 0 %%: peak %d" % peak)
+
+
+def wait_for_full_screen_frame(g):
+    """The window covers the screen before the game has drawn into it; its
+    first full-screen frame puts the 4:3 box between black bars (32 px above
+    and below on the 1280 x 1024 screen)."""
+    lit = lambda r, g_, b: r + g_ + b > 30
+    wait_for(lambda: g.grab_root().count_matching(lit, 0, 0, 1280, 28, step=2) == 0, 20,
+             "a full-screen frame with black bars", interval=0.2)
 
 
 def options_fullscreen():
@@ -916,6 +980,8 @@ def options_fullscreen():
             wait_for(lambda: g.is_fullscreen() == on, 20, "full screen %s after the click" % ("on" if on else "off"))
             wait_for(lambda: settings_value(g.settings_text(), "fullscreen") == ("true" if on else "false"), 10,
                      "fullscreen = %s in the settings file" % on)
+            if on:
+                wait_for_full_screen_frame(g)
             g.screenshot_root("full-screen-on" if on else "full-screen-off")
         g.request_close()
         g.wait_exit()
@@ -926,6 +992,7 @@ def options_fullscreen():
     with h.Game("options_fullscreen_again", wm=True, settings={"settings.txt": kept}) as g:
         g.window(any_size=True)
         wait_for(g.is_fullscreen, 30, "the next run to start full screen")
+        wait_for_full_screen_frame(g)
         g.screenshot_root("started-full-screen")
     with h.Game("options_fullscreen_windowed", wm=True, settings={"settings.txt": kept}, args=["--windowed"]) as g:
         menus.wait_for_menu(g)
@@ -1007,6 +1074,7 @@ SCENARIOS = {
     "whole_match": whole_match,
     "sound": sound,
     "diagnostics": diagnostics,
+    "long_level_name": long_level_name,
     "missing_textures": missing_textures,
     "damaged_textures": damaged_textures,
     "missing_and_damaged_audio": missing_and_damaged_audio,

@@ -166,7 +166,9 @@ def check_man_page(prefix):
     text = re.sub(r".\x08", "", result.stdout)  # overstriking, should a terminal be assumed
     for heading in ("NAME", "SYNOPSIS", "OPTIONS", "CONTROLS", "FILES", "ENVIRONMENT", "EXIT STATUS"):
         check("\n%s\n" % heading in text, "the man page has no %s section" % heading)
-    for word in ("SDL_SOUNDFONTS", "io.github.rondavex.Rondavex/settings.txt"):
+    # The files and the environment, and the controls of every seat and pad.
+    for word in ("SDL_SOUNDFONTS", "io.github.rondavex.Rondavex/settings.txt", "gamecontrollerdb.txt",
+                 "SDL_GAMECONTROLLERCONFIG", "I, J, K and L", "Keypad 8, 4, 5 and 6", "B fires", "button 1 fires"):
         check(word in text.replace("\u2010\n", "").replace("-\n", ""), "the man page does not mention %s" % word)
     usage = run([os.path.join(prefix, "bin", "rondavex"), "--help"], cwd=prefix).stdout
     options = sorted(set(re.findall(r"^  (--[a-z-]+)", usage, re.M)))

@@ -257,6 +257,88 @@ TEST_F(GameMenusTest, OptionsScreenSwitchesTheWindowAndKeepsEveryChoice) {
     EXPECT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
 }
 
+// The game's Options screen lists its own pads, each on the seat it took (a
+// fifth has none), inside the window; the keys work the screen as they work
+// the others, and what they change reaches the sound manager.
+TEST_F(GameMenusTest, OptionsScreenListsTheGamesPadsOnTheirSeatsAndTakesKeys) {
+    // Other tests' windows share the display: their pointer must not move
+    // this screen's highlight, nor their focus hold back the pads' events.
+    SDL_SetEventFilter(onlyTestMouse, nullptr);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    Game game;
+    game.pauseOnFocusLoss = false;  // other windows share the display
+    game.init();
+    std::vector<SDL_JoystickID> ids;
+    const char* names[] = {"Options Pad", "Stick Two", "Stick Three", "Stick Four", "Stick Five"};
+    for (int k = 0; k < 5; ++k) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        // The first SDL maps as a game controller; the others it cannot map.
+        desc.type = k == 0 ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.naxes = k == 0 ? SDL_CONTROLLER_AXIS_MAX : 2;
+        desc.nbuttons = k == 0 ? SDL_CONTROLLER_BUTTON_MAX : 10;
+        desc.vendor_id = 0x7e57;
+        desc.product_id = static_cast<Uint16>(40 + k);
+        desc.name = names[k];
+        const int device = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        ids.push_back(SDL_JoystickGetDeviceInstanceID(device));
+    }
+    game.menuStep();  // the pads' device events
+    ASSERT_TRUE(game.pads.isMappedOnSeat(0));
+    ASSERT_EQ(game.pads.seatOf(ids[4]), -1) << "four seats, five pads";
+
+    const auto key = [&](SDL_Keycode k) {
+        SDL_Event e = qwertyKeyEvent(SDL_KEYDOWN, k);
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+        game.menuStep();
+    };
+    for (int i = 0; i < 6; ++i) key(SDLK_DOWN);
+    ASSERT_EQ(game.menus.current->selected, indexOf(game, "Options"));
+    key(SDLK_RETURN);
+    auto* options = dynamic_cast<OptionsMenu*>(game.menus.current.get());
+    ASSERT_NE(options, nullptr);
+
+    // The pads' own names and seats, whatever SDL calls the mapped one.
+    ASSERT_EQ(options->controllerLines.size(), 5u);
+    const std::vector<std::pair<std::string, int>> pads = game.pads.connected();
+    for (size_t k = 0; k < pads.size(); ++k) {
+        EXPECT_EQ(options->controllerLines[k], OptionsMenu::controllerLine(static_cast<int>(k), pads[k].first,
+                                                                           game.pads.seatOf(ids[k])));
+    }
+    EXPECT_EQ(options->controllerLines[1], "Controller 2: Stick Two - Player 2");
+    EXPECT_EQ(options->controllerLines[4], "Controller 5: Stick Five - no seat");
+    for (const auto& b : game.menus.current->buttons)
+        EXPECT_LE(b->y + b->height(), 768) << static_cast<TextButton&>(*b).text << " goes past the bottom edge";
+    screenshot(game, "6_options_with_pads");
+
+    // A new screen lights its first button, the music's "-": Return lowers
+    // the music; Down, Left and Return lower the effects; Escape goes back.
+    EXPECT_EQ(game.menus.current->selected, options->musicDown);
+    key(SDLK_RETURN);
+    EXPECT_EQ(game.sound.musicVolumePercent, 90);
+    key(SDLK_DOWN);
+    EXPECT_EQ(game.menus.current->selected, options->effectsDown);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(game.menus.current->selected, options->effectsUp);
+    key(SDLK_LEFT);
+    key(SDLK_RETURN);
+    EXPECT_EQ(game.sound.effectsVolumePercent, 90);
+    EXPECT_EQ(game.settings.musicVolume, 90);
+    EXPECT_EQ(game.settings.effectsVolume, 90);
+    key(SDLK_ESCAPE);
+    EXPECT_NE(dynamic_cast<RootMenu*>(game.menus.current.get()), nullptr);
+
+    for (SDL_JoystickID id : ids)
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    game.menuStep();
+    EXPECT_EQ(game.pads.openCount(), 0);
+}
+
 TEST_F(GameMenusTest, MenuChoicesAreKeptAndALevelFileStartsAMatch) {
     SettingsStore store(settingsFile());
     Game game;

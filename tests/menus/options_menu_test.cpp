@@ -155,6 +155,21 @@ TEST_F(OptionsMenuTest, ListsTheControllersWithTheirSeats) {
 
     EXPECT_EQ(OptionsMenu::controllerLine(4, std::string(60, 'x'), 4),
               "Controller 5: " + std::string(37, 'x') + "... - no seat");
+
+    // Sixteen pads: seven lines, one that counts the rest, and "Back" still
+    // inside the window.
+    menus.connectedControllers = [] {
+        std::vector<std::pair<std::string, int>> pads;
+        for (int i = 0; i < 16; ++i) pads.emplace_back("Pad " + std::to_string(i + 1), i < 4 ? i : -1);
+        return pads;
+    };
+    openOptions();
+    ASSERT_EQ(options->controllerLines.size(), 8u);
+    EXPECT_EQ(options->controllerLines[0], "Controller 1: Pad 1 - Player 1");
+    EXPECT_EQ(options->controllerLines[6], "Controller 7: Pad 7 - no seat");
+    EXPECT_EQ(options->controllerLines[7], "and 9 more controllers");
+    const Button& back = at(options->back);
+    EXPECT_LE(back.y + back.height(), 768);
 }
 
 }  // namespace

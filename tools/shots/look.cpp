@@ -1,9 +1,12 @@
-// rondavex-look <output dir>: what a player sees on every shipped level, for
-// looking at it: the shared view at the start (HUD over sky and platforms),
-// the sky straight ahead, the 2-, 3- and 4-player split screens, a paused
-// match and the results screen. Also measures how readable the HUD is: the
-// WCAG contrast ratio between the HUD's text (and life discs) and the pixels
-// around them, with the HUD drawn and without (the world behind alone).
+// rondavex-look <output dir> [level]: what a player sees on every shipped
+// level, for looking at it: the shared view at the start (HUD over sky and
+// platforms), the sky straight ahead and up into a corner of the sky box, the
+// 2-, 3- and 4-player split screens, a paused match and the results screen;
+// the menu before and after the matches, smoke puffs close up, and the
+// default sky of a level without one shown right after a six-face sky.
+// Also measures how readable the HUD is: the WCAG contrast ratio between the
+// HUD's text (and life discs) and the pixels around them, with the HUD drawn
+// and without (the world behind alone).
 // Run in the run directory, on a display.
 #include <GL/glew.h>
 #include <SDL.h>
@@ -24,6 +27,7 @@
 #include "app/game.h"
 #include "arena/arena.h"
 #include "bodies/sphere.h"
+#include "effects/smoke_particle_effects.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
 #include "levels/level_data.h"
@@ -58,6 +62,16 @@ bool savePng(const std::vector<unsigned char>& rgba, const std::string& path) {
 
 void shoot(Game& game, const std::string& path) {
     game.drawMatchFrame();
+    savePng(readFrame(), path);
+}
+
+// The main menu over its background level, seen from `eye`.
+void shootMenu(Game& game, const Vec3& eye, const std::string& path) {
+    game.resetToMenu();
+    game.loadMenuBackground();
+    game.eye = eye;
+    game.target = Vec3();
+    game.drawMenuFrame();
     savePng(readFrame(), path);
 }
 
@@ -197,6 +211,10 @@ int main(int argc, char** argv) {
     game.init();
     std::vector<LevelListEntry> levels;
     loadLevelList("levels/levels.txt", levels);
+    // The menu as the game starts; the same view again after the matches
+    // below must look the same.
+    const Vec3 menuEye = game.eye;
+    shootMenu(game, menuEye, out + "/menu_start.png");
 
     std::printf("\nHUD contrast (WCAG ratio; glyph median against the 90th percentile of the pixels round it: 2 px round text, 1 px round discs)\n");
     std::vector<std::string> table;
@@ -226,6 +244,10 @@ int main(int argc, char** argv) {
         game.eye = Vec3(-30, 10, 0);
         game.target = Vec3(900, 300, 200);
         shoot(game, out + "/" + name + "_sky_east.png");
+        // Up into a top corner of the sky box, where three faces meet.
+        game.eye = Vec3(0, 10, 0);
+        game.target = Vec3(900, 900, 900);
+        shoot(game, out + "/" + name + "_sky_corner.png");
         game.target = Vec3();
         game.eye = start;
         game.updateCameraAxes();
@@ -286,7 +308,39 @@ int main(int argc, char** argv) {
         game.requestRematch();
         play(game, 0.5);
         shoot(game, out + "/rematch.png");
+
+        // Smoke puffs close up over the middle of the level, against its
+        // platform.
+        theArena->addEffect(std::make_unique<SmokeParticleEffects>(Vec3(0, 4, 0)));
+        play(game, 0.2);
+        game.eye = Vec3(0, 16, 24);
+        game.target = Vec3(0, 4, 0);
+        shoot(game, out + "/smoke.png");
+        game.target = Vec3();
     }
+
+    // A level without a sky of its own right after the first with six faces:
+    // the default sky, not the faces of the level before.
+    auto firstWithSky = [&levels](auto wanted) {
+        return std::find_if(levels.begin(), levels.end(), [wanted](const LevelListEntry& e) {
+            LevelData level;
+            return level.load(e.file) && wanted(level.skyTextures.size());
+        });
+    };
+    const auto sixFaces = firstWithSky([](size_t n) { return n >= 6; });
+    const auto skyless = firstWithSky([](size_t n) { return n == 0; });
+    if (only.empty() && sixFaces != levels.end() && skyless != levels.end()) {
+        startMatch(game, 2, sixFaces->file);
+        play(game, 0.1);
+        startMatch(game, 2, skyless->file);
+        play(game, 0.1);
+        game.eye = Vec3(0, 10, 30);
+        game.target = Vec3(0, 140, -900);
+        shoot(game, out + "/" + slug(skyless->name) + "_sky_after_" + slug(sixFaces->name) + ".png");
+        game.target = Vec3();
+    }
+
+    shootMenu(game, menuEye, out + "/menu_after_match.png");
 
     for (const std::string& l : table) std::printf("%s\n", l.c_str());
     shutdownSdl();
