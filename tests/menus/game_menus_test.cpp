@@ -614,7 +614,8 @@ TEST_F(GameMenusTest, HostGameOpensALobbyThatFollowsAClientAndPlaysTheMatchInThe
     // Minimised, the window draws nothing, but its match goes on for the
     // client: an online match cannot stand still for one machine.
     SDL_HideWindow(gameWindow());
-    game.matchStep();  // takes the hidden event
+    // Takes the hidden event (a step over 0.1 s on a loaded machine takes none).
+    for (int i = 0; i < maxSteps && !game.windowHidden; ++i) game.matchStep();
     ASSERT_TRUE(game.windowHidden);
     const uint64_t seen = client.snapshotsReceived();
     for (double until = wallClock() + 5.0; client.snapshotsReceived() < seen + 5 && wallClock() < until;) {
@@ -723,7 +724,8 @@ TEST_F(GameMenusTest, AJoiningMachineWithTwoPlayersPicksSkinsAndSeesBothSeatsInS
     // Minimised, this machine draws nothing but stays in the match: the
     // host keeps hearing its players and the host's world keeps arriving.
     SDL_HideWindow(gameWindow());
-    game.matchStep();  // takes the hidden event
+    // Takes the hidden event (a step over 0.1 s on a loaded machine takes none).
+    for (int i = 0; i < maxSteps && !game.windowHidden; ++i) game.matchStep();
     ASSERT_TRUE(game.windowHidden);
     ASSERT_EQ(host.clientStats().size(), 1u);
     for (int i = 0; i < 10; ++i) {  // what was sent before is in
