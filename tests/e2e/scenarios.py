@@ -939,10 +939,14 @@ def options_volumes():
         # A change less than a second after the last write waits, and the end
         # of the game writes it: 60 % goes to the file at once, the 50 % that
         # follows is on the screen and, closed at once, in the file at the end.
+        fifty = effects_value_pixels(g.grab())
         g.click(*menus.OPTIONS_EFFECTS_UP)
         wait_for(lambda: settings_value(g.settings_text(), "effects_volume") == "60", 10,
                  "effects_volume = 60 in the settings file")
-        shown = effects_value_pixels(g.grab())
+        # The file is written in the step that takes the click, the frame
+        # showing it comes with the next step: wait for 60 % on the screen.
+        shown = wait_for(lambda: (lambda p: p != fifty and p)(effects_value_pixels(g.grab())), 10,
+                         "60 % on the screen", interval=0.05)
         g.click(*menus.OPTIONS_EFFECTS_DOWN)
         wait_for(lambda: effects_value_pixels(g.grab()) != shown, 10, "50 % on the screen", interval=0.05)
         pending = settings_value(g.settings_text(), "effects_volume") == "60"
