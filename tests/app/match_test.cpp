@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "gfx/virtual_screen.h"
 #include "gfx/window.h"
 #include "app_game_fixture.h"
 #include "arena/physics_world.h"
@@ -210,6 +212,67 @@ TEST_F(MatchTest, ScreenshotOfFourPlayersInSplitScreen) {
     for (int q = 0; q < 4; ++q) {
         EXPECT_GT(distinctLevels((q % 2) * 512, (q / 2) * 384, 512, 384), 20) << "quarter " << q;
     }
+}
+
+// In a window taller than 4:3 the screen is the centred box between black
+// bars; the lines between the split views and the pause over them belong to
+// the box too: through its middle, nothing on the bars.
+TEST_F(MatchTest, SeparatorsAndPauseStayInTheScreenBoxOfAWindowWithBars) {
+    startFromMenus(4);
+    setGameWindowSize(1280, 1024);  // box 1280 x 960 from row 32, 1.25 drawable pixels a virtual one
+    struct Restore {
+        ~Restore() { setGameWindowSize(1024, 768); }
+    } restore;
+    pushKey(SDL_KEYDOWN, SDLK_m);
+    for (int i = 0; i < 4; ++i) ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.splitScreen);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(gameWindow(), &w, &h);
+    if (w != 1280 || h != 1024) GTEST_SKIP() << "the display kept the window at " << w << " x " << h;
+    ASSERT_EQ(currentScreenBox().box, (PixelRect{0, 32, 1280, 960}));
+
+    std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 4);
+    auto read = [&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    };
+    auto at = [&](int x, int y) { return &frame[(static_cast<size_t>(y) * w + x) * 4]; };
+    auto barsAreBlack = [&] {
+        for (int y : {0, 15, 31, 992, 1008, 1023})
+            for (int x = 0; x < w; ++x)
+                if (at(x, y)[0] + at(x, y)[1] + at(x, y)[2] != 0) return false;
+        return true;
+    };
+    // The light middle of a separator (over its own black band) somewhere
+    // within 4 pixels of (x, y) along the other axis.
+    auto lineNear = [&](int x, int y, bool vertical) {
+        for (int d = -4; d <= 4; ++d) {
+            const uint8_t* p = vertical ? at(x + d, y) : at(x, y + d);
+            if (std::abs(p[0] - 112) <= 12 && std::abs(p[1] - 133) <= 12 && std::abs(p[2] - 153) <= 12) return true;
+        }
+        return false;
+    };
+    read();
+    EXPECT_TRUE(barsAreBlack()) << "the bars above and below the box";
+    for (int y : {200, 800}) EXPECT_TRUE(lineNear(640, y, true)) << "down the middle at row " << y;
+    for (int x : {300, 1000}) EXPECT_TRUE(lineNear(x, 512, false)) << "across the box's middle at column " << x;
+
+    // "Paused" at size 40 spans virtual rows 386 to 450 of the box, its upper
+    // half drawable rows 565 to 594 (a pause placed from the drawable's
+    // corner would end at row 562).
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.paused);
+    read();
+    EXPECT_TRUE(barsAreBlack()) << "paused";
+    int title = 0;
+    for (int y = 565; y < 600; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = at(x, y);
+            title += std::abs(p[0] - 150) <= 24 && p[1] >= 231 && p[2] >= 231;
+        }
+    EXPECT_GT(title, 150) << "the top of \"Paused\" in the box's middle";
 }
 
 // "Paused" shows over the frame from p until p again; the match stands still meanwhile.
