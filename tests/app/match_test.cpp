@@ -15,6 +15,7 @@
 #include "gfx/virtual_screen.h"
 #include "gfx/window.h"
 #include "app_game_fixture.h"
+#include "ai/seat.h"
 #include "arena/physics_world.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
@@ -275,7 +276,8 @@ TEST_F(MatchTest, SeparatorsAndPauseStayInTheScreenBoxOfAWindowWithBars) {
     EXPECT_GT(title, 150) << "the top of \"Paused\" in the box's middle";
 }
 
-// "Paused" shows over the frame from p until p again; the match stands still meanwhile.
+// "Paused" shows over the frame from p until p again; the match stands still
+// meanwhile, and Escape still leaves it.
 TEST_F(MatchTest, PauseShowsOverTheFrameUntilPressedAgain) {
     startFromMenus(2);
     for (int i = 0; i < 4; ++i) ASSERT_FALSE(matchStep());
@@ -303,14 +305,26 @@ TEST_F(MatchTest, PauseShowsOverTheFrameUntilPressedAgain) {
     EXPECT_FALSE(game.paused);
     screenshot("app_resumed.png");
     EXPECT_LT(cyanInTheMiddle(), running + 100);
+
+    // Escape leaves a paused match for the menus, as it leaves a running one.
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.paused);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_TRUE(matchStep());
 }
 
 // Players 2 and 3 go out; the results list all three. R (and Y on a pad,
 // for the match after) does nothing within the 5 seconds; after them it
 // starts the same match again at once: the same players with the same skins
-// on the same level and spawn points, all lives back, no menus on the way.
+// and seats (player 3 the computer's) on the same level and spawn points,
+// all lives back, no menus on the way.
 TEST_F(MatchTest, RematchKeyAndPadButtonStartTheSameMatchAgainAfterTheLock) {
-    startFromMenus(3);
+    prepareMenus(3);
+    game.menus.seats[2] = Seat{SeatKind::Computer, Skill::Hard};
+    clock.advance(step);
+    ASSERT_TRUE(game.menuStep());
+    ASSERT_TRUE(game.hud.isComputer(2));
     std::vector<int32_t> skins;
     std::vector<Vec3> spawns;
     for (auto& p : theArena->players) {
@@ -358,6 +372,8 @@ TEST_F(MatchTest, RematchKeyAndPadButtonStartTheSameMatchAgainAfterTheLock) {
             EXPECT_EQ(theArena->players[i]->lives, 4) << "player " << i + 1;
             EXPECT_EQ(theArena->players[i]->ball->skin.texture, skins[i]) << "player " << i + 1;
             EXPECT_EQ(theArena->players[i]->spawnPoint, spawns[i]) << "player " << i + 1;
+            EXPECT_EQ(game.computers.isComputer(static_cast<int>(i)), i == 2) << "player " << i + 1;
+            EXPECT_EQ(game.hud.isComputer(static_cast<int>(i)), i == 2) << "player " << i + 1;
         }
     }
     // Escape leaves the new match at once, as it leaves any running match.

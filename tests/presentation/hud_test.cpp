@@ -376,8 +376,11 @@ TEST_F(HudDrawTest, NumberMarkersStandOverBallsInPlayInTheSharedView) {
             for (int px = static_cast<int>(x) - 12; px <= static_cast<int>(x) + 12; ++px) n += isHudCyan(p.at(px, py));
         return n;
     };
-    // The world's depth is full: a marker drawn with depth testing would vanish.
+    // The world lies nearer than anything else could: a marker drawn with
+    // depth testing would vanish behind it.
+    glClearDepth(0.0);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
     hud.drawFullWindow();
     Pixels shared = readPixels(0, 0, 1024, 768);
     EXPECT_GT(cyanAbove(shared, 0), 40) << "player 1's number over its ball";
