@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "arena/arena.h"
+#include "gfx/clock.h"
 #include "players/player.h"
 #include "bodies/sphere.h"
 #include "presentation/hud.h"
+#include "presentation/skin_preview.h"
 #include "presentation_gl.h"
 
 #include <GL/glu.h>
@@ -328,6 +331,48 @@ TEST_F(HudDrawTest, EachLabelHasItsSkinBesideIt) {
     };
     EXPECT_GT(redIn(20), 150) << "player 1's red skin beside its label";
     EXPECT_EQ(redIn(512), 0) << "player 2's ball has no image";
+}
+
+// The skin ball turns with the clock: a skin red on its first half of
+// longitudes and blue on its second shows all red facing the viewer at a
+// quarter turn and all blue three quarters round.
+TEST_F(HudDrawTest, TheSkinBesideALabelTurnsWithTheClock) {
+    Hud hud;
+    ArenaOfPlayers world(1, hud);
+    hud.setup(1);
+    const uint8_t halves[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    GlTexture skin;
+    glBindTexture(GL_TEXTURE_2D, skin.create());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, halves);
+    world.player(0).ball->skin.texture = static_cast<int32_t>(skin.get());
+    const double savedTime = currentTime;
+    const TextTexture& label = cachedText("Player 1", hud.labelCache, hud.textFont);
+    // Red and blue pixels where the ball sits, right of the label.
+    auto colours = [&](double turn) {
+        GlContext::get().resetState();
+        setUniformInt(uniforms::lighting, 0);
+        currentTime = turn / (skinPreviewSpin(1e-3) * 1e3);  // the turn over the turns a second
+        hud.drawFullWindow();
+        const Pixels p = readPixels(0, 0, 1024, 768);
+        int red = 0, blue = 0;
+        for (int y = 80; y < 80 + label.texHeight; ++y)
+            for (int x = 20 + label.width; x < 20 + label.width + 40; ++x) {
+                const uint8_t* c = p.at(x, y);
+                red += c[0] > 60 && c[1] < 30 && c[2] < 30;
+                blue += c[2] > 60 && c[0] < 30 && c[1] < 30;
+            }
+        return std::pair{red, blue};
+    };
+    const auto [quarterRed, quarterBlue] = colours(0.25);
+    const auto [threeRed, threeBlue] = colours(0.75);
+    currentTime = savedTime;
+    EXPECT_GT(quarterRed, 150);
+    EXPECT_LT(quarterBlue, quarterRed / 20) << "a quarter turn shows the red half";
+    EXPECT_GT(threeBlue, 150);
+    EXPECT_LT(threeRed, threeBlue / 20) << "three quarters round show the blue half";
 }
 
 TEST(HudProjection, PointsLandOnTheVirtualScreenAndNotFromBehindTheEye) {
