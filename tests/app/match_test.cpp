@@ -215,6 +215,20 @@ TEST_F(MatchTest, ScreenshotOfFourPlayersInSplitScreen) {
     }
 }
 
+// Three players: three quarters drawn, the bottom right one left as the
+// clear made it (the separators pass only along its top and left edges).
+TEST_F(MatchTest, ScreenshotOfThreePlayersInSplitScreen) {
+    startFromMenus(3);
+    pushKey(SDL_KEYDOWN, SDLK_m);
+    for (int i = 0; i < 24; ++i) ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.splitScreen);
+    screenshot("app_split_3_players.png");
+    for (int q = 0; q < 3; ++q) {
+        EXPECT_GT(distinctLevels((q % 2) * 512, 384 - (q / 2) * 384, 512, 384), 20) << "quarter " << q;
+    }
+    EXPECT_EQ(distinctLevels(516, 0, 508, 380), 1) << "the empty quarter";
+}
+
 // In a window taller than 4:3 the screen is the centred box between black
 // bars; the lines between the split views and the pause over them belong to
 // the box too: through its middle, nothing on the bars.
