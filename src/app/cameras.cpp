@@ -164,8 +164,9 @@ void Game::drawMatchFrame() {
             // renderer fills one view while the next is set up.
             glFlush();
         }
-        // Frame-wide HUD: the lines between the views, over the whole
-        // screen's box (the pause screen after them too).
+        // Frame-wide HUD over the whole screen's box (not the drawable's
+        // corner, which differs from the box in a window of another shape):
+        // the lines between the views, and below the pause.
         setVirtualViewport(PixelRect{0, 0, screenWidth, screenHeight});
         hud.drawSplitSeparators(n);
     } else {

@@ -24,7 +24,7 @@ constexpr int resultsTop = 600;          // virtual pixels: baseline of the firs
 constexpr int resultsSpacing = 36;
 constexpr int hintsBaseline = 150;
 
-const char* const resumeHint = "Press P to resume, Escape to leave the match";
+const char* const resumeHint = "Press P or pad Start to resume, Escape to leave the match";
 const char* const continueHint = "Press fire or Escape to continue";
 const char* const rematchHint = "Press R or pad Y for a rematch";
 

@@ -175,6 +175,35 @@ TEST(GeneratedTilingImages, WrapAroundSeamsAreNoSharperThanTheInterior) {
     }
 }
 
+// The default starfield repeats 10 x 10 on every sky face: anything in it
+// as large as an eighth of the tile (a patch of nebula, a clump of stars)
+// would show that repetition as a grid of blotches. Every eighth of the
+// tile each way is as bright as the whole, within a few per cent.
+TEST(GeneratedStarfield, HasNothingAsLargeAsAnEighthOfItsTile) {
+    SurfacePtr img = load("resources/space2.jpg");
+    ASSERT_TRUE(img);
+    constexpr int blocks = 8;
+    const int bw = img->w / blocks, bh = img->h / blocks;
+    std::vector<double> means;
+    for (int by = 0; by < blocks; ++by)
+        for (int bx = 0; bx < blocks; ++bx) {
+            double sum = 0;
+            for (int y = by * bh; y < (by + 1) * bh; ++y)
+                for (int x = bx * bw; x < (bx + 1) * bw; ++x) {
+                    const SDL_Color c = pixel(img.get(), x, y);
+                    sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+                }
+            means.push_back(sum / (bw * bh));
+        }
+    double whole = 0;
+    for (double m : means) whole += m;
+    whole /= static_cast<double>(means.size());
+    ASSERT_GT(whole, 2.0) << "a starfield, not a black image";
+    for (size_t k = 0; k < means.size(); ++k)
+        EXPECT_LT(std::fabs(means[k] - whole), 0.1 * whole)
+            << "block " << k % blocks << ", " << k / blocks << ": mean luma " << means[k] << " against " << whole;
+}
+
 // Ball skins wrap round the sphere: the s = 1 edge meets the s = 0 edge.
 TEST(GeneratedBallSkins, MeetThemselvesAcrossTheDateLine) {
     for (const char* file : {"resources/ball4.jpg", "resources/stage1.bmp", "resources/ball3.jpg", "resources/ball.bmp",

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "gfx/virtual_screen.h"
 #include "gfx/window.h"
 #include "app_game_fixture.h"
+#include "ai/seat.h"
 #include "arena/physics_world.h"
 #include "levels/level_data.h"
 #include "levels/level_list.h"
@@ -212,7 +215,83 @@ TEST_F(MatchTest, ScreenshotOfFourPlayersInSplitScreen) {
     }
 }
 
-// "Paused" shows over the frame from p until p again; the match stands still meanwhile.
+// Three players: three quarters drawn, the bottom right one left as the
+// clear made it (the separators pass only along its top and left edges).
+TEST_F(MatchTest, ScreenshotOfThreePlayersInSplitScreen) {
+    startFromMenus(3);
+    pushKey(SDL_KEYDOWN, SDLK_m);
+    for (int i = 0; i < 24; ++i) ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.splitScreen);
+    screenshot("app_split_3_players.png");
+    for (int q = 0; q < 3; ++q) {
+        EXPECT_GT(distinctLevels((q % 2) * 512, 384 - (q / 2) * 384, 512, 384), 20) << "quarter " << q;
+    }
+    EXPECT_EQ(distinctLevels(516, 0, 508, 380), 1) << "the empty quarter";
+}
+
+// In a window taller than 4:3 the screen is the centred box between black
+// bars; the lines between the split views and the pause over them belong to
+// the box too: through its middle, nothing on the bars.
+TEST_F(MatchTest, SeparatorsAndPauseStayInTheScreenBoxOfAWindowWithBars) {
+    startFromMenus(4);
+    setGameWindowSize(1280, 1024);  // box 1280 x 960 from row 32, 1.25 drawable pixels a virtual one
+    struct Restore {
+        ~Restore() { setGameWindowSize(1024, 768); }
+    } restore;
+    pushKey(SDL_KEYDOWN, SDLK_m);
+    for (int i = 0; i < 4; ++i) ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.splitScreen);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(gameWindow(), &w, &h);
+    if (w != 1280 || h != 1024) GTEST_SKIP() << "the display kept the window at " << w << " x " << h;
+    ASSERT_EQ(currentScreenBox().box, (PixelRect{0, 32, 1280, 960}));
+
+    std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 4);
+    auto read = [&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    };
+    auto at = [&](int x, int y) { return &frame[(static_cast<size_t>(y) * w + x) * 4]; };
+    auto barsAreBlack = [&] {
+        for (int y : {0, 15, 31, 992, 1008, 1023})
+            for (int x = 0; x < w; ++x)
+                if (at(x, y)[0] + at(x, y)[1] + at(x, y)[2] != 0) return false;
+        return true;
+    };
+    // The light middle of a separator (over its own black band) somewhere
+    // within 4 pixels of (x, y) along the other axis.
+    auto lineNear = [&](int x, int y, bool vertical) {
+        for (int d = -4; d <= 4; ++d) {
+            const uint8_t* p = vertical ? at(x + d, y) : at(x, y + d);
+            if (std::abs(p[0] - 112) <= 12 && std::abs(p[1] - 133) <= 12 && std::abs(p[2] - 153) <= 12) return true;
+        }
+        return false;
+    };
+    read();
+    EXPECT_TRUE(barsAreBlack()) << "the bars above and below the box";
+    for (int y : {200, 800}) EXPECT_TRUE(lineNear(640, y, true)) << "down the middle at row " << y;
+    for (int x : {300, 1000}) EXPECT_TRUE(lineNear(x, 512, false)) << "across the box's middle at column " << x;
+
+    // "Paused" at size 40 spans virtual rows 386 to 450 of the box, its upper
+    // half drawable rows 565 to 594 (a pause placed from the drawable's
+    // corner would end at row 562).
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.paused);
+    read();
+    EXPECT_TRUE(barsAreBlack()) << "paused";
+    int title = 0;
+    for (int y = 565; y < 600; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = at(x, y);
+            title += std::abs(p[0] - 150) <= 24 && p[1] >= 231 && p[2] >= 231;
+        }
+    EXPECT_GT(title, 150) << "the top of \"Paused\" in the box's middle";
+}
+
+// "Paused" shows over the frame from p until p again; the match stands still
+// meanwhile, and Escape still leaves it.
 TEST_F(MatchTest, PauseShowsOverTheFrameUntilPressedAgain) {
     startFromMenus(2);
     for (int i = 0; i < 4; ++i) ASSERT_FALSE(matchStep());
@@ -240,14 +319,26 @@ TEST_F(MatchTest, PauseShowsOverTheFrameUntilPressedAgain) {
     EXPECT_FALSE(game.paused);
     screenshot("app_resumed.png");
     EXPECT_LT(cyanInTheMiddle(), running + 100);
+
+    // Escape leaves a paused match for the menus, as it leaves a running one.
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    ASSERT_FALSE(matchStep());
+    ASSERT_TRUE(game.paused);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_TRUE(matchStep());
 }
 
 // Players 2 and 3 go out; the results list all three. R (and Y on a pad,
 // for the match after) does nothing within the 5 seconds; after them it
 // starts the same match again at once: the same players with the same skins
-// on the same level and spawn points, all lives back, no menus on the way.
+// and seats (player 3 the computer's) on the same level and spawn points,
+// all lives back, no menus on the way.
 TEST_F(MatchTest, RematchKeyAndPadButtonStartTheSameMatchAgainAfterTheLock) {
-    startFromMenus(3);
+    prepareMenus(3);
+    game.menus.seats[2] = Seat{SeatKind::Computer, Skill::Hard};
+    clock.advance(step);
+    ASSERT_TRUE(game.menuStep());
+    ASSERT_TRUE(game.hud.isComputer(2));
     std::vector<int32_t> skins;
     std::vector<Vec3> spawns;
     for (auto& p : theArena->players) {
@@ -295,6 +386,8 @@ TEST_F(MatchTest, RematchKeyAndPadButtonStartTheSameMatchAgainAfterTheLock) {
             EXPECT_EQ(theArena->players[i]->lives, 4) << "player " << i + 1;
             EXPECT_EQ(theArena->players[i]->ball->skin.texture, skins[i]) << "player " << i + 1;
             EXPECT_EQ(theArena->players[i]->spawnPoint, spawns[i]) << "player " << i + 1;
+            EXPECT_EQ(game.computers.isComputer(static_cast<int>(i)), i == 2) << "player " << i + 1;
+            EXPECT_EQ(game.hud.isComputer(static_cast<int>(i)), i == 2) << "player " << i + 1;
         }
     }
     // Escape leaves the new match at once, as it leaves any running match.

@@ -49,7 +49,9 @@ def main():
         menus.wait_for_menu(g)
         menus.start_match(g, players=4, level=2)
         g.key("m")
-        time.sleep(4.0)
+        # Soon after the start: a few seconds on, the computer players of
+        # seats 3 and 4 have often knocked a ball off the level.
+        time.sleep(0.5)
         keep(g, "split-4", out_dir, "split-screen-4-players")
 
     shutil.rmtree(work)  # the games' run folders, settings folders included

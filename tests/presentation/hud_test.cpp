@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "arena/arena.h"
+#include "gfx/clock.h"
 #include "players/player.h"
 #include "bodies/sphere.h"
 #include "presentation/hud.h"
+#include "presentation/skin_preview.h"
 #include "presentation_gl.h"
 
 #include <GL/glu.h>
@@ -330,6 +333,48 @@ TEST_F(HudDrawTest, EachLabelHasItsSkinBesideIt) {
     EXPECT_EQ(redIn(512), 0) << "player 2's ball has no image";
 }
 
+// The skin ball turns with the clock: a skin red on its first half of
+// longitudes and blue on its second shows all red facing the viewer at a
+// quarter turn and all blue three quarters round.
+TEST_F(HudDrawTest, TheSkinBesideALabelTurnsWithTheClock) {
+    Hud hud;
+    ArenaOfPlayers world(1, hud);
+    hud.setup(1);
+    const uint8_t halves[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    GlTexture skin;
+    glBindTexture(GL_TEXTURE_2D, skin.create());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, halves);
+    world.player(0).ball->skin.texture = static_cast<int32_t>(skin.get());
+    const double savedTime = currentTime;
+    const TextTexture& label = cachedText("Player 1", hud.labelCache, hud.textFont);
+    // Red and blue pixels where the ball sits, right of the label.
+    auto colours = [&](double turn) {
+        GlContext::get().resetState();
+        setUniformInt(uniforms::lighting, 0);
+        currentTime = turn / (skinPreviewSpin(1e-3) * 1e3);  // the turn over the turns a second
+        hud.drawFullWindow();
+        const Pixels p = readPixels(0, 0, 1024, 768);
+        int red = 0, blue = 0;
+        for (int y = 80; y < 80 + label.texHeight; ++y)
+            for (int x = 20 + label.width; x < 20 + label.width + 40; ++x) {
+                const uint8_t* c = p.at(x, y);
+                red += c[0] > 60 && c[1] < 30 && c[2] < 30;
+                blue += c[2] > 60 && c[0] < 30 && c[1] < 30;
+            }
+        return std::pair{red, blue};
+    };
+    const auto [quarterRed, quarterBlue] = colours(0.25);
+    const auto [threeRed, threeBlue] = colours(0.75);
+    currentTime = savedTime;
+    EXPECT_GT(quarterRed, 150);
+    EXPECT_LT(quarterBlue, quarterRed / 20) << "a quarter turn shows the red half";
+    EXPECT_GT(threeBlue, 150);
+    EXPECT_LT(threeRed, threeBlue / 20) << "three quarters round show the blue half";
+}
+
 TEST(HudProjection, PointsLandOnTheVirtualScreenAndNotFromBehindTheEye) {
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double x = 0.0, y = 0.0;
@@ -376,8 +421,11 @@ TEST_F(HudDrawTest, NumberMarkersStandOverBallsInPlayInTheSharedView) {
             for (int px = static_cast<int>(x) - 12; px <= static_cast<int>(x) + 12; ++px) n += isHudCyan(p.at(px, py));
         return n;
     };
-    // The world's depth is full: a marker drawn with depth testing would vanish.
+    // The world lies nearer than anything else could: a marker drawn with
+    // depth testing would vanish behind it.
+    glClearDepth(0.0);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
     hud.drawFullWindow();
     Pixels shared = readPixels(0, 0, 1024, 768);
     EXPECT_GT(cyanAbove(shared, 0), 40) << "player 1's number over its ball";

@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
         game.eye = Vec3(-30, 10, 0);
         game.target = Vec3(900, 300, 200);
         shoot(game, out + "/" + name + "_sky_east.png");
+        measurePanels(game, {20, 266, 512, 758}, {0, 0, 0, 0}, worst);
         // Up into a top corner of the sky box, where three faces meet.
         game.eye = Vec3(0, 10, 0);
         game.target = Vec3(900, 900, 900);
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
         game.splitScreen = true;
         game.updatePlayerCameras();
         shoot(game, out + "/" + name + "_split3.png");
+        measurePanels(game, {20, 532, 20}, {384, 384, 0}, worst);
         game.splitScreen = false;
         startMatch(game, 2, entry.file);
         play(game, 0.2);
