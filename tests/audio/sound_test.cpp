@@ -235,7 +235,9 @@ TEST_F(SoundTest, WithoutASoundFontMusicStaysWithTheMixer) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     for (const auto& tune : s.tunes) EXPECT_EQ(tune->midi, nullptr) << tune->file << " held for a synthesizer";
-    if (s.music) EXPECT_NE(s.music->mixerMusic, nullptr);
+    if (s.music) {
+        EXPECT_NE(s.music->mixerMusic, nullptr);
+    }
     playEffect(Effect::Grow, 128);
     EXPECT_EQ(playingChannels(), 1) << "effects need no soundfont";
     unsetenv("SDL_SOUNDFONTS");
