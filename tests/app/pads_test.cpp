@@ -122,6 +122,22 @@ protected:
         game->applyControls();
     }
 
+    // A pad plugged into a match of two, mapped by a mapping of the shuffled
+    // layout read from outside the game: it takes seat 0 and steers with its A
+    // (raw 1), not with raw 0 (its X).
+    void expectShuffledLayoutOnFirstSeat(const char* name, uint16_t product) {
+        game->openJoysticks();
+        startPlayers(2);
+        const SDL_JoystickID stick = attach(name, product);
+        ASSERT_EQ(game->pads.seatOf(stick), 0);
+        EXPECT_TRUE(game->pads.isMappedOnSeat(0));
+        setButton(stick, 1, true);
+        EXPECT_TRUE(game->isSteering(0));
+        setButton(stick, 1, false);
+        setButton(stick, 0, true);
+        EXPECT_FALSE(game->isSteering(0));
+    }
+
     fs::path dataHome;
 };
 
@@ -327,13 +343,7 @@ TEST_F(PadsTest, MappingFileInTheSettingsFolderIsRead) {
     EXPECT_EQ(path.rfind(dataHome.string(), 0), 0u) << path;
     std::ofstream(path) << "# a comment line\n" << guid << ",Plain Stick," << shuffledLayout << "platform:Linux,\n";
 
-    game->openJoysticks();
-    startPlayers(2);
-    const SDL_JoystickID stick = attach("Plain Stick", 3);
-    ASSERT_EQ(game->pads.seatOf(stick), 0);
-    EXPECT_TRUE(game->pads.isMappedOnSeat(0));
-    setButton(stick, 1, true);  // A on this layout
-    EXPECT_TRUE(game->isSteering(0));
+    expectShuffledLayoutOnFirstSeat("Plain Stick", 3);
 }
 
 // SDL_GAMECONTROLLERCONFIG, read when SDL starts its controllers, maps a pad
@@ -345,16 +355,7 @@ TEST_F(PadsTest, MappingInTheEnvironmentIsRead) {
     ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     unsetenv("SDL_GAMECONTROLLERCONFIG");
 
-    game->openJoysticks();
-    startPlayers(2);
-    const SDL_JoystickID stick = attach("Env Stick", 5);
-    ASSERT_EQ(game->pads.seatOf(stick), 0);
-    EXPECT_TRUE(game->pads.isMappedOnSeat(0));
-    setButton(stick, 1, true);  // A on this layout
-    EXPECT_TRUE(game->isSteering(0));
-    setButton(stick, 1, false);
-    setButton(stick, 0, true);  // X: no steering
-    EXPECT_FALSE(game->isSteering(0));
+    expectShuffledLayoutOnFirstSeat("Env Stick", 5);
 }
 
 }  // namespace
