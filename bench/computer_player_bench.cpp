@@ -1,8 +1,11 @@
 // Cost of one computer player's decision per step (mean, and the 99th
-// percentile of single steps as p99_us), while four computer players play a match, on the shipped levels and on generated floors of
-// 100, 1,000 and 10,000 tiles (the cost grows with the surfaces, no faster
-// than linearly). Only ComputerPlayer::decide of player 1 is timed; the
-// other decisions and Arena::update run between the timed calls.
+// percentile of single steps as p99_us) while four computer players play a
+// match, on the shipped levels and on generated floors of 100, 1,000 and
+// 10,000 tiles (the cost grows with the surfaces, no faster than linearly).
+// The tilt variants play with the duel's tilt on from the start: in its
+// bursts the level turns every step and the player reads it anew. Only
+// ComputerPlayer::decide of player 1 is timed; the other decisions and
+// Arena::update run between the timed calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,12 +31,13 @@ namespace {
 
 constexpr double step = 1.0 / 60.0;
 
-void runDecisions(benchmark::State& state, const LevelData& level) {
+void runDecisions(benchmark::State& state, const LevelData& level, bool tilt) {
     Arena arena;
     theArena = &arena;
     frameTime = step;
     for (int i = 0; i < 4; ++i) arena.addPlayer(i);
     arena.loadLevel(level);
+    arena.tiltEnabled = tilt;
     std::vector<std::unique_ptr<ComputerPlayer>> cpus;
     for (int i = 0; i < 4; ++i) cpus.push_back(std::make_unique<ComputerPlayer>(i, static_cast<Skill>(i % 3), 17));
     std::vector<PlayerAction> actions(4);
@@ -67,13 +71,12 @@ void runDecisions(benchmark::State& state, const LevelData& level) {
 
 void gridBenchmark(benchmark::State& state) {
     const LevelData level = gridLevel(static_cast<int>(state.range(0)));
-    runDecisions(state, level);
+    runDecisions(state, level, state.range(1) != 0);
 }
 BENCHMARK(gridBenchmark)
     ->Name("ComputerDecision/generated")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgNames({"tiles", "tilt"})
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -83,10 +86,12 @@ void registerShippedLevels() {
     shippedLevels = shippedBenchLevels("bench_ai");
     for (const auto& [levelName, level] : shippedLevels) {
         const LevelData* data = level.get();
-        benchmark::RegisterBenchmark(("ComputerDecision/shipped/" + levelName).c_str(),
-                                     [data](benchmark::State& state) { runDecisions(state, *data); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
+        for (const bool tilt : {false, true}) {
+            benchmark::RegisterBenchmark(("ComputerDecision/shipped/" + levelName + (tilt ? "/tilt" : "")).c_str(),
+                                         [data, tilt](benchmark::State& state) { runDecisions(state, *data, tilt); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
 }
 

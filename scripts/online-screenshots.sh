@@ -55,7 +55,7 @@ start_game host --host-port "$PORT"
 HOST=$(window_of "$LAST_PID")
 xdotool windowmove "$HOST" 0 0
 sleep 2
-click "$HOST" 512 274   # Host Game
+click "$HOST" 512 246   # Host Game
 click "$HOST" 512 218   # 3 Players
 click "$HOST" 512 190   # the first level
 # The client with two players, in a window beside the host's.

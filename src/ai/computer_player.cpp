@@ -27,8 +27,8 @@ constexpr double routeSpeed = 22.0;    // units/s on a way round, which turns
 constexpr double calmBeforeBold = 20.0;  // seconds without a lost life before it grows bolder (full after twice that)
 constexpr double stuckAttack = 2.5;      // seconds a chase may stand still before its target or powerup is shunned
 constexpr double shunTime = 6.0;         // seconds a shunned target or powerup is left alone
-constexpr double marginWeight = 0.1;
-constexpr double wayStep = 1.0;  // units between the ground probes of a straight way     // danger of a predicted point within the edge margin
+constexpr double marginWeight = 0.1;  // danger of a predicted point within the edge margin
+constexpr double wayStep = 1.0;       // units between the ground probes of a straight way
 
 PlaneVec plane(const Vec3& v) { return {v.x, v.z}; }
 
@@ -280,18 +280,20 @@ bool ComputerPlayer::choosePowerup(const Arena& arena, const Player& me, double 
 void ComputerPlayer::roam(const Arena& arena, const Player& me) {
     const PlaneVec p = plane(me.ball->position);
     if (arena.tiltEnabled) {
-        // The ground moves least near the tilt's centre: wait there.
+        // The ground moves least near the tilt's centre: wait there, or at
+        // the middle of the face nearest to it when it is over no ground.
         const PlaneVec centre = plane(arena.world->tiltCenter);
-        double best = 1e300;
-        for (size_t k = 0; k < ground_.faceCount(); ++k) {
-            const PlaneVec c = plane(ground_.faceCentre(k));
-            double h;
-            PlaneVec at = c;
-            if (ground_.topAt(centre.x, centre.z, h)) at = centre;
-            const double d = (at - centre).length();
-            if (d < best) {
-                best = d;
-                goalPoint_ = at;
+        double h;
+        if (ground_.topAt(centre.x, centre.z, h)) {
+            goalPoint_ = centre;
+        } else {
+            double best = 1e300;
+            for (size_t k = 0; k < ground_.faceCount(); ++k) {
+                const PlaneVec c = plane(ground_.faceCentre(k));
+                if ((c - centre).length() < best) {
+                    best = (c - centre).length();
+                    goalPoint_ = c;
+                }
             }
         }
         approach_ = Approach::Arrive;

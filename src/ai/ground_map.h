@@ -2,7 +2,9 @@
 // The level as a computer player reads it: each walkable working surface of
 // the physics world seen from above, as a convex outline in the ground plane
 // with the height of its plane. Answers "is there ground under this point,
-// and how high?" in time linear in the number of surfaces.
+// and how high?" from the faces over the point's cell of a grid laid over
+// the level, about one cell per face, so a query costs about the same on a
+// level of any size; reading the faces again costs time linear in them.
 
 #include <cstddef>
 #include <vector>
@@ -53,8 +55,23 @@ private:
         double gx, gz;                  // height slope: y = py + gx (x - px) + gz (z - pz)
     };
     void rebuild(const PhysicsWorld& world);
+    void buildCells();
+    // The cell column (row) of x (z); -1 outside the faces' box.
+    int columnOf(double x) const;
+    int rowOf(double z) const;
+    // Calls visit(face) for each face whose box covers the cell of (x, z), in
+    // the order of the faces, so that ties are settled as over all faces.
+    template <typename Visit>
+    void forFacesNear(double x, double z, Visit visit) const;
 
     std::vector<Face> faces_;
+    double minX_ = 0.0, maxX_ = 0.0, minZ_ = 0.0, maxZ_ = 0.0;  // box round every face
+    double cellSize_ = 1.0;
+    int columns_ = 0, rows_ = 0;
+    // Faces of cell c: cellFaces_[cellStart_[c] .. cellStart_[c + 1]).
+    std::vector<unsigned> cellStart_;
+    std::vector<unsigned> cellFaces_;
+    std::vector<unsigned> cellFill_;  // while laying out: the next free place of each cell
     unsigned version_ = 0;
     // What the faces were built from.
     const PhysicsWorld* world_ = nullptr;

@@ -14,7 +14,7 @@
 
 void RootMenu::enter() {
     int32_t y = 180;
-    for (const char* label : {"New Game", "Single Player", "Join Game", "Host Game", "Controls", "Options", "Quit"}) {
+    for (const char* label : {"New Game", "Single Player", "Host Game", "Join Game", "Controls", "Options", "Quit"}) {
         const TextButton& b = addCentredTextButton(label, y);
         y += b.height() + 8;
     }

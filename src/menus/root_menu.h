@@ -1,5 +1,5 @@
 #pragma once
-// Main menu: "New Game", "Single Player", "Join Game", "Host Game", "Controls",
+// Main menu: "New Game", "Single Player", "Host Game", "Join Game", "Controls",
 // "Options", "Quit".
 
 #include "menus/menu.h"
@@ -7,7 +7,7 @@
 class RootMenu : public Menu {
 public:
     // The buttons, in screen order.
-    enum Entry : int32_t { newGame, singlePlayer, joinGame, hostGame, controls, options, quit };
+    enum Entry : int32_t { newGame, singlePlayer, hostGame, joinGame, controls, options, quit };
 
     explicit RootMenu(MenuState* state) : Menu(state) {}
     void enter() override;

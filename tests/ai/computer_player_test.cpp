@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ai/computer_player.h"
 #include "ai/computer_seats.h"
@@ -39,6 +40,16 @@ protected:
     Arena arena;
     ArenaScope scope{arena, 1.0 / 60.0};
 };
+
+// Two players on the 40 x 40 floor, at `first` and `second`, in `arena`.
+void startOnFloor(Arena& arena, const Vec3& first, const Vec3& second) {
+    LevelData level = floorLevel();
+    level.spawnPoints = {first, second, Vec3(-10.0, 2.0, 10.0), Vec3(-10.0, 2.0, -10.0)};
+    arena.addPlayer(0);
+    arena.addPlayer(1);
+    arena.loadLevel(level);
+    arena.update();  // contacts found: the balls touch the floor
+}
 
 TEST(GroundMap, ReadsHeightsInsideOutlinesAndLeavesWallsAndHighStepsOut) {
     PhysicsWorld world;
@@ -83,6 +94,57 @@ TEST(GroundMap, ReadsHeightsInsideOutlinesAndLeavesWallsAndHighStepsOut) {
     ASSERT_TRUE(map.groundAt(0.0, -8.0, 0.0, near, 5.0));
     ASSERT_TRUE(map.groundAt(0.0, 8.0, 0.0, far, 5.0));
     EXPECT_NEAR(std::fabs(near - far), 16.0 * std::tan(20.0 * M_PI / 180.0), 0.05);
+}
+
+// A level of many faces: 60 x 60 tiles of 4 x 4 at y = 0 with holes and
+// some tiles raised by half a unit, and a bridge at y = 6 over part of them.
+// Each answer must come from the faces under the point, wherever they lie.
+TEST(GroundMap, AnswersOnALargeLevelComeFromTheFacesUnderThePoint) {
+    constexpr int side = 60;
+    constexpr double tile = 4.0, start = -120.0;
+    auto hole = [](int i, int j) { return (i * 7 + j * 3) % 11 == 0; };
+    auto raised = [](int i, int j) { return (i + j) % 13 == 0; };
+    auto underBridge = [](double x, double z) { return x > -50.0 && x < 50.0 && z > 10.0 && z < 30.0; };
+    PhysicsWorld world;
+    std::vector<std::unique_ptr<FlatSurface>> list;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            if (!hole(i, j))
+                list.push_back(floorAt(start + (i + 0.5) * tile, raised(i, j) ? 0.5 : 0.0, start + (j + 0.5) * tile, tile / 2));
+    list.push_back(std::make_unique<Parallelogram>(Vec3(-50.0, 6.0, 10.0), Vec3(0.0, 0.0, 20.0), Vec3(100.0, 0.0, 0.0)));
+    world.setSurfaces(list);
+    GroundMap map;
+    map.refresh(world);
+    ASSERT_GT(map.faceCount(), 3000u);
+
+    int wrong = 0;
+    auto check = [&](bool found, double h, bool expected, double expectedHeight, const char* what, double x, double z) {
+        if (found == expected && (!found || h == expectedHeight)) return;
+        if (++wrong <= 5) {
+            ADD_FAILURE() << what << " at (" << x << ", " << z << "): " << (found ? "ground at " : "no ground")
+                          << (found ? std::to_string(h) : "") << ", expected "
+                          << (expected ? "ground at " + std::to_string(expectedHeight) : "none");
+        }
+    };
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (double at : {0.5, 2.0, 3.9}) {  // within the tile, off its sides
+                const double x = start + i * tile + at, z = start + j * tile + (4.0 - at);
+                const bool floor = !hole(i, j), bridge = underBridge(x, z);
+                const double floorY = raised(i, j) ? 0.5 : 0.0;
+                double h = -99.0;
+                // From the floor's height only the floor (the bridge is 6 up);
+                // from the bridge's, the bridge, else the floor below it.
+                bool found = map.groundAt(x, z, 0.0, h);
+                check(found, h, floor, floorY, "from y = 0", x, z);
+                found = map.groundAt(x, z, 6.0, h);
+                check(found, h, floor || bridge, bridge ? 6.0 : floorY, "from y = 6", x, z);
+                found = map.topAt(x, z, h);
+                check(found, h, floor || bridge, bridge ? 6.0 : floorY, "highest", x, z);
+            }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(map.groundAt(130.0, 0.0, 0.0)) << "beyond the level";
+    EXPECT_FALSE(map.groundAt(std::nan(""), 0.0, 0.0));
 }
 
 // Rolling fast at the edge of the floor, every skill brakes.
@@ -157,20 +219,101 @@ TEST_F(SmallWorld, FiresItsMissileAtABallInFrontAndSteersIt) {
     EXPECT_TRUE(steered) << "the missile is not steered towards the target's new place";
 }
 
-TEST_F(SmallWorld, StepsAsideFromAnIncomingMissile) {
-    place({Vec3(0.0, 2.0, 0.0), Vec3(-15.0, 2.0, 10.0)});
-    auto missile = std::make_unique<Missile>(Vec3(-15.0, 2.0, 0.0));
-    Missile& m = *missile;
-    m.owner = arena.players[1].get();
-    m.flying = true;
-    m.velocity = Vec3(40.0, 0.0, 0.0);  // straight at player 1's ball, 15 units away
-    arena.powerups.push_back(std::move(missile));
-    ComputerPlayer cpu(0, Skill::Normal, 11);
-    PlayerAction a;
-    // Within its reaction time (the world stands still meanwhile).
-    for (int i = 0; i < 20 && cpu.goal() != ComputerPlayer::Goal::Dodge; ++i) a = cpu.decide(arena, frameTime);
-    EXPECT_EQ(cpu.goal(), ComputerPlayer::Goal::Dodge);
-    EXPECT_GT(std::fabs(a.push.z), 0.7) << "push (" << a.push.x << ", " << a.push.z << ") is not across the missile's path";
+// Something of player 2's comes at player 1's ball at 40 units/s from 15
+// units along -x: (what, a missile or the ball, the ball's radius) -> whether
+// player 1 steps aside.
+TEST(ComputerPlayerDodge, StepsAsideFromAnIncomingMissileOrABigBallsCharge) {
+    struct Case {
+        const char* what;
+        bool missile;       // a missile of player 2's; otherwise player 2's ball itself
+        double radius;      // of player 2's ball
+        bool dodges;
+    } cases[] = {
+        {"a missile", true, 2.0, true},
+        {"a charging big ball", false, 4.0, true},
+        {"a charging ball of its own size", false, 2.0, false},  // no threat: it holds its ground
+    };
+    for (const Case& c : cases) {
+        Arena fresh;
+        ArenaScope scope{fresh, 1.0 / 60.0};
+        startOnFloor(fresh, Vec3(0.0, 2.0, 0.0), Vec3(-15.0, 2.0, c.missile ? 10.0 : 0.0));
+        Sphere& other = *fresh.players[1]->ball;
+        other.setRadius(c.radius);
+        other.setVelocity(c.missile ? Vec3() : Vec3(40.0, 0.0, 0.0));
+        fresh.players[0]->ball->setVelocity(Vec3());
+        if (c.missile) {
+            auto missile = std::make_unique<Missile>(Vec3(-15.0, 2.0, 0.0));
+            missile->owner = fresh.players[1].get();
+            missile->flying = true;
+            missile->velocity = Vec3(40.0, 0.0, 0.0);
+            fresh.powerups.push_back(std::move(missile));
+        }
+        ComputerPlayer cpu(0, Skill::Normal, 11);
+        PlayerAction a;
+        // Within its reaction time (the world stands still meanwhile).
+        for (int i = 0; i < 20 && cpu.goal() != ComputerPlayer::Goal::Dodge; ++i) a = cpu.decide(fresh, frameTime);
+        EXPECT_EQ(cpu.goal() == ComputerPlayer::Goal::Dodge, c.dodges) << c.what;
+        if (c.dodges) {
+            EXPECT_GT(std::fabs(a.push.z), 0.7)
+                << c.what << ": push (" << a.push.x << ", " << a.push.z << ") is not across its path";
+        }
+    }
+}
+
+// With a big ball it bullies whoever is nearest; otherwise some players
+// prefer the weakest (here the far ball with one life left).
+TEST_F(SmallWorld, ABigBallGoesForTheNearestBall) {
+    place({Vec3(0.0, 2.0, 0.0), Vec3(8.0, 2.0, 0.0), Vec3(-12.0, 2.0, 12.0)});
+    arena.players[2]->lives = 1;
+    auto targets = [&](bool big) {
+        ball(0).setRadius(big ? 4.0 : 2.0);
+        std::string chosen;
+        for (uint64_t seed = 1; seed <= 16; ++seed) {
+            ComputerPlayer cpu(0, Skill::Normal, seed);
+            for (int i = 0; i < 60 && cpu.target() < 0; ++i) cpu.decide(arena, frameTime);
+            chosen += cpu.target() == 1 ? 'n' : cpu.target() == 2 ? 'f' : '-';
+        }
+        return chosen;
+    };
+    EXPECT_EQ(targets(true), std::string(16, 'n')) << "n: the nearest ball, f: the far one";
+    EXPECT_NE(targets(false).find('f'), std::string::npos) << "no seed prefers the weakest";
+}
+
+// The target stands 7 units from the +x edge; the attacker comes from -z,
+// so a charge straight at it would drive it over the far +z edge. Normal
+// and Hard line up first and drive it over the nearest one; the scripted
+// charger of the tables shows the other way.
+TEST(ComputerPlayerAttack, TheHitDrivesTheTargetOverItsNearestEdge) {
+    // (who attacks) -> the side the target goes over: n the nearest (+x), o another.
+    struct Case {
+        ai_test::Driver driver;
+        char side;
+    } cases[] = {
+        {ai_test::Driver::computer(Skill::Normal), 'n'},
+        {ai_test::Driver::computer(Skill::Hard), 'n'},
+        {ai_test::Driver::charger(), 'o'},
+    };
+    for (const Case& c : cases) {
+        for (uint64_t seed : {3u, 4u, 5u}) {
+            Arena fresh;
+            ArenaScope scope{fresh, 1.0 / 60.0};
+            startOnFloor(fresh, Vec3(13.0, 2.0, -14.0), Vec3(13.0, 2.0, 0.0));
+            ComputerPlayer cpu(0, c.driver.skill, seed);
+            const Sphere& target = *fresh.players[1]->ball;
+            char over = '-';
+            for (int i = 0; i < 900 && over == '-'; ++i) {
+                const PlayerAction a = c.driver.kind == ai_test::Driver::Charger ? ai_test::chargeAtNearest(fresh, 0)
+                                                                               : cpu.decide(fresh, frameTime);
+                fresh.applyAction(0, a, frameTime);
+                fresh.update();
+                fresh.matchOver = false;
+                if (target.position.x > 20.0) over = 'n';
+                if (std::fabs(target.position.z) > 20.0 || target.position.x < -20.0) over = 'o';
+            }
+            EXPECT_EQ(over, c.side) << ai_test::describe(c.driver) << ", seed " << seed
+                                    << ": driven over the wrong side ('-': not at all in 15 s)";
+        }
+    }
 }
 
 TEST_F(SmallWorld, AloneItGoesForAPowerup) {

@@ -353,6 +353,45 @@ def hud_columns(players):
     return [20 + i * ((h.WINDOW_W - 40) // players) for i in range(players)]
 
 
+STANDINGS_TOP = 168      # window y of the first standings line (baseline 600 of the 768 virtual rows)
+STANDINGS_SPACING = 36   # pixels from one line to the next
+
+
+def text_words(img, y0, y1, x0=200, x1=824, gap=4):
+    """Runs of HUD-label columns in a band, split where gap or more columns
+    are empty (a space; letters touch or nearly so): (left, right, pixels)."""
+    words, current, empty = [], None, 0
+    for x in range(x0, x1):
+        n = img.count_matching(is_hud_label, x, y0, x + 1, y1)
+        if not n:
+            empty += 1
+            continue
+        if current is None or empty >= gap:
+            current = [x, x, 0]
+            words.append(current)
+        current[1] = x
+        current[2] += n
+        empty = 0
+    return words
+
+
+def standings_numbers(img, lines):
+    """Per standings line ("1st   Player 4   2 lives left"), best first: the
+    width and pixel count of the player's number, the word after the widest
+    one ("Player"); None for a line not (yet) drawn."""
+    numbers = []
+    for k in range(lines):
+        y0 = STANDINGS_TOP + k * STANDINGS_SPACING - 3
+        words = text_words(img, y0, y0 + STANDINGS_SPACING - 3)
+        widest = max(range(len(words)), key=lambda i: words[i][1] - words[i][0], default=None)
+        if widest is None or widest + 1 >= len(words):
+            numbers.append(None)
+            continue
+        left, right, pixels = words[widest + 1]
+        numbers.append((right - left + 1, pixels))
+    return numbers
+
+
 def single_player():
     """One person who does nothing against three computer players: the
     computer players push the idle ball out and one of them wins."""
@@ -397,7 +436,19 @@ def single_player():
                 state["shot"] = True
             return None
         wait_for(winner_shown, 300, 'a winner text "Player N Wins!" within 5 minutes of play', interval=0.5)
+
+        def standings_shown():
+            numbers = standings_numbers(g.grab(), 4)
+            return all(numbers) and numbers
+        numbers = wait_for(standings_shown, 10, "the four standings lines below the winner text")
         g.screenshot("winner")
+        # The winner is a computer player: the idle person, Player 1, is not
+        # first in the standings. Its "1" is told from 2, 3 and 4 as the
+        # narrowest number with the fewest pixels.
+        person = min(range(4), key=lambda k: numbers[k])
+        check(sum(1 for n in numbers if n[0] <= numbers[person][0]) == 1,
+              "no single narrowest player number in the standings (width, pixels): %s" % numbers)
+        check(person != 0, "Player 1, the idle person, won: standings numbers (width, pixels) %s" % numbers)
         # The idle ball is pushed out; when it is the last to go, its going and
         # the winner's text come in one frame, so its last life is all there
         # is to see. (The win rates against an idle ball are the computer

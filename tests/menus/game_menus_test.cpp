@@ -390,6 +390,70 @@ TEST_F(GameMenusTest, MenuChoicesAreKeptAndALevelFileStartsAMatch) {
               std::string::npos) << said;
 }
 
+// Who plays each seat, set on the New Game skin screens, is what the next run
+// offers; a Single Player set-up leaves those choices alone.
+TEST_F(GameMenusTest, SeatsChosenOnTheSkinScreensAreOfferedAgainInTheNextRun) {
+    {
+        SettingsStore store(settingsFile());
+        Game game;
+        game.pauseOnFocusLoss = false;  // other windows share the display
+        game.settingsStore = &store;
+        game.applySettings(store.load());
+        game.init();
+        ASSERT_FALSE(clickButton(game, indexOf(game, "New Game")));
+        ASSERT_FALSE(clickButton(game, indexOf(game, "4 Players")));
+        auto* skins = dynamic_cast<BallSelectionMenu*>(game.menus.current.get());
+        ASSERT_NE(skins, nullptr);
+        ASSERT_FALSE(clickButton(game, 0));
+        ASSERT_FALSE(clickButton(game, 1));
+        // Player 3 (no pad): the computer's by default; its skill to Hard.
+        ASSERT_EQ(skins->seatButton->text, "Computer");
+        ASSERT_FALSE(clickButton(game, skins->skillIndex()));
+        ASSERT_FALSE(clickButton(game, 2));
+        // Player 4 becomes a person.
+        ASSERT_FALSE(clickButton(game, skins->seatIndex()));
+        ASSERT_EQ(skins->seatButton->text, "Human");
+        ASSERT_FALSE(clickButton(game, 3));
+        ASSERT_TRUE(clickButton(game, indexOf(game, "The Platform")));
+        EXPECT_TRUE(game.computers.isComputer(2));
+        EXPECT_FALSE(game.computers.isComputer(3));
+        store.flush();
+    }
+    const Settings kept = readSettingsFile(settingsFile()).settings;
+    // (kind, skill) per seat, as the file keeps them.
+    const std::array<std::pair<SeatKindSetting, SeatSkill>, 4> expected{{{SeatKindSetting::Human, SeatSkill::Normal},
+                                                                         {SeatKindSetting::Human, SeatSkill::Normal},
+                                                                         {SeatKindSetting::Computer, SeatSkill::Hard},
+                                                                         {SeatKindSetting::Human, SeatSkill::Normal}}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(kept.seats[i].chosen) << "seat " << i + 1;
+        EXPECT_EQ(kept.seats[i].kind, expected[i].first) << "seat " << i + 1;
+        if (kept.seats[i].kind == SeatKindSetting::Computer) {
+            EXPECT_EQ(kept.seats[i].skill, expected[i].second) << "seat " << i + 1;
+        }
+    }
+
+    // The next run: New Game offers those seats, even where the default differs.
+    SettingsStore store(settingsFile());
+    Game next;
+    next.settingsStore = &store;
+    next.applySettings(store.load());
+    next.menus.setNumPlayers(4);
+    std::string offered;
+    for (const Seat& seat : next.menus.seats) offered += seat.computer() ? 'C' : 'H';
+    EXPECT_EQ(offered, "HHCH");
+    EXPECT_EQ(next.menus.seats[2].skill, Skill::Hard);
+
+    // Three computer opponents of one person do not become the New Game seats.
+    next.menus.setSinglePlayer(3, Skill::Easy);
+    next.rememberMenuChoices(next.menus);
+    store.flush();
+    const Settings after = readSettingsFile(settingsFile()).settings;
+    EXPECT_EQ(after.seats[1].kind, SeatKindSetting::Human);
+    EXPECT_EQ(after.seats[2].skill, SeatSkill::Hard);
+    EXPECT_EQ(after.seats[3].kind, SeatKindSetting::Human);
+}
+
 // The keyboard alone from the main menu to a running match; a mouse standing
 // still does not take the keyboard's highlight away, a moving one does. A
 // game controller's d-pad and A do the same as the arrows and Return.

@@ -95,7 +95,7 @@ TEST_F(MenuFlowTest, RootShowsTitleAndAColumnOfCentredButtons) {
     EXPECT_EQ(screen().heading.fontSize, 30);
 
     ASSERT_EQ(screen().buttons.size(), 7u);
-    const char* const labels[] = {"New Game", "Single Player", "Join Game", "Host Game", "Controls", "Options", "Quit"};
+    const char* const labels[] = {"New Game", "Single Player", "Host Game", "Join Game", "Controls", "Options", "Quit"};
     int y = 180;
     for (int i = 0; i < 7; ++i) {
         const Button& b = *screen().buttons[i];
@@ -370,9 +370,9 @@ TEST_F(MenuFlowTest, ArrowsReturnAndEscapeWorkTheScreensWithoutAMouse) {
     menus.moveHighlight(MenuDirection::Right);  // nothing to the right: the next one
     EXPECT_EQ(highlighted(), indexOf("Single Player"));
     menus.moveHighlight(MenuDirection::Down);
-    EXPECT_EQ(highlighted(), indexOf("Join Game"));
-    menus.moveHighlight(MenuDirection::Down);
     EXPECT_EQ(highlighted(), indexOf("Host Game"));
+    menus.moveHighlight(MenuDirection::Down);
+    EXPECT_EQ(highlighted(), indexOf("Join Game"));
     menus.moveHighlight(MenuDirection::Down);
     EXPECT_EQ(highlighted(), indexOf("Controls"));
     // Controls: only Back and More Controls can be lit, never a label.

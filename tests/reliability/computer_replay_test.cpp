@@ -1,7 +1,7 @@
-// A match of computer players is recorded (every action of every player, at
-// a fixed step and random seed) and replayed from the record alone, and
-// played again by computer players from the same seed: the world checksum
-// at every 100th step must be the same all three times.
+// A match of computer players on each shipped level is recorded (every
+// action of every player, at a fixed step and random seed) and replayed from
+// the record alone, and played again by computer players from the same seed:
+// the world checksum at every 100th step must be the same all three times.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/computer_player.h"
+#include "levels/level_list.h"
 #include "random_match.h"
 
 using namespace reliability;
@@ -53,19 +54,29 @@ std::map<int, uint64_t> play(const std::string& level, int players, Record* reco
 }
 
 TEST(ComputerReplay, ARecordedMatchOfComputerPlayersReplaysToTheSameChecksums) {
-    Record record;
-    const std::map<int, uint64_t> played = play("levels/crossroads.txt", 4, &record, nullptr);
-    ASSERT_GE(played.size(), 5u) << "the match ended too soon to compare much";
-    int fires = 0;
-    for (const auto& stepActions : record)
-        for (const PlayerAction& a : stepActions) fires += a.fire ? 1 : 0;
+    std::vector<LevelListEntry> levels;
+    ASSERT_TRUE(loadLevelList("levels/levels.txt", levels));
+    int fires = 0, steers = 0;
+    for (const LevelListEntry& level : levels) {
+        Record record;
+        const std::map<int, uint64_t> played = play(level.file, 4, &record, nullptr);
+        ASSERT_GE(played.size(), 5u) << level.name << ": the match ended too soon to compare much";
+        for (const auto& stepActions : record)
+            for (const PlayerAction& a : stepActions) {
+                fires += a.fire ? 1 : 0;
+                steers += a.steer ? 1 : 0;
+            }
 
-    const std::map<int, uint64_t> replayed = play("levels/crossroads.txt", 4, nullptr, &record);
-    EXPECT_EQ(replayed, played) << "the record does not replay the match";
-    const std::map<int, uint64_t> again = play("levels/crossroads.txt", 4, nullptr, nullptr);
-    EXPECT_EQ(again, played) << "the same seed played another match";
-    std::cout << played.size() << " checksums compared over " << record.size() << " steps, " << fires
-              << " fire requests\n";
+        const std::map<int, uint64_t> replayed = play(level.file, 4, nullptr, &record);
+        EXPECT_EQ(replayed, played) << level.name << ": the record does not replay the match";
+        const std::map<int, uint64_t> again = play(level.file, 4, nullptr, nullptr);
+        EXPECT_EQ(again, played) << level.name << ": the same seed played another match";
+        std::cout << level.name << ": " << played.size() << " checksums compared over " << record.size() << " steps\n";
+    }
+    // Missiles fired and steered by computer players are part of what replays.
+    EXPECT_GT(fires, 0);
+    EXPECT_GT(steers, 0);
+    std::cout << fires << " fire requests, " << steers << " steering steps\n";
 }
 
 }  // namespace
