@@ -221,13 +221,19 @@ TEST_F(GameMenusTest, FromTheMainMenuToAMatchAndBackWithEscape) {
 // The settings file of these tests, in the test's own folder.
 std::string settingsFile() { return (fs::current_path() / "settings.txt").string(); }
 
-TEST_F(GameMenusTest, OptionsScreenSwitchesTheWindowAndKeepsEveryChoice) {
-    SettingsStore store(settingsFile());
-    Game game;
+// A game started as a run starts: from what the settings file keeps, writing
+// its choices back to it.
+void initWithKeptSettings(Game& game, SettingsStore& store) {
     game.pauseOnFocusLoss = false;  // other windows share the display
     game.settingsStore = &store;
     game.applySettings(store.load());
     game.init();
+}
+
+TEST_F(GameMenusTest, OptionsScreenSwitchesTheWindowAndKeepsEveryChoice) {
+    SettingsStore store(settingsFile());
+    Game game;
+    initWithKeptSettings(game, store);
 
     ASSERT_FALSE(clickButton(game, indexOf(game, "Options")));
     auto* options = dynamic_cast<OptionsMenu*>(game.menus.current.get());
@@ -342,10 +348,7 @@ TEST_F(GameMenusTest, OptionsScreenListsTheGamesPadsOnTheirSeatsAndTakesKeys) {
 TEST_F(GameMenusTest, MenuChoicesAreKeptAndALevelFileStartsAMatch) {
     SettingsStore store(settingsFile());
     Game game;
-    game.pauseOnFocusLoss = false;  // other windows share the display
-    game.settingsStore = &store;
-    game.applySettings(store.load());
-    game.init();
+    initWithKeptSettings(game, store);
 
     ASSERT_FALSE(clickButton(game, indexOf(game, "New Game")));
     ASSERT_FALSE(clickButton(game, indexOf(game, "2 Players")));
@@ -396,10 +399,7 @@ TEST_F(GameMenusTest, SeatsChosenOnTheSkinScreensAreOfferedAgainInTheNextRun) {
     {
         SettingsStore store(settingsFile());
         Game game;
-        game.pauseOnFocusLoss = false;  // other windows share the display
-        game.settingsStore = &store;
-        game.applySettings(store.load());
-        game.init();
+        initWithKeptSettings(game, store);
         ASSERT_FALSE(clickButton(game, indexOf(game, "New Game")));
         ASSERT_FALSE(clickButton(game, indexOf(game, "4 Players")));
         auto* skins = dynamic_cast<BallSelectionMenu*>(game.menus.current.get());
