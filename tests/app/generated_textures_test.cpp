@@ -72,8 +72,13 @@ const ImageCase kImages[] = {
     {"resources/sky_day_3.jpg", 3, Shape::Square},
     {"resources/sky_day_4.jpg", 3, Shape::Square},
     {"resources/sky_day_5.jpg", 3, Shape::Square},
+    {"resources/sky_aurora_0.jpg", 3, Shape::Square},
+    {"resources/sky_aurora_1.jpg", 3, Shape::Square},
+    {"resources/sky_aurora_2.jpg", 3, Shape::Square},
+    {"resources/sky_aurora_3.jpg", 3, Shape::Square},
+    {"resources/sky_aurora_4.jpg", 3, Shape::Square},
+    {"resources/sky_aurora_5.jpg", 3, Shape::Square},
     {"resources/sky_clouds.jpg", 3, Shape::Any},
-    {"resources/sky_aurora.jpg", 3, Shape::Any},
     {"icons/hicolor/16x16/apps/rondavex.png", 4, Shape::Square},
     {"icons/hicolor/32x32/apps/rondavex.png", 4, Shape::Square},
     {"icons/hicolor/48x48/apps/rondavex.png", 4, Shape::Square},
@@ -158,8 +163,7 @@ double seamDifference(const SDL_Surface* s, bool columns, int a, int b) {
 // other step between neighbours, not like a cut.
 TEST(GeneratedTilingImages, WrapAroundSeamsAreNoSharperThanTheInterior) {
     for (const char* file : {"resources/diamond_plate.jpg", "resources/diamond_plate_normal.jpg",
-                             "resources/grass.jpg", "resources/space2.jpg", "resources/sky_clouds.jpg",
-                             "resources/sky_aurora.jpg"}) {
+                             "resources/grass.jpg", "resources/space2.jpg", "resources/sky_clouds.jpg"}) {
         SurfacePtr img = load(file);
         ASSERT_TRUE(img) << file;
         for (bool columns : {true, false}) {
@@ -218,7 +222,7 @@ TEST(GeneratedBallSkins, MeetThemselvesAcrossTheDateLine) {
     }
 }
 
-// The dusk and day skies are each one picture spread over the six faces of the sky box. Each
+// The dusk, day and aurora skies are each one picture spread over the six faces of the sky box. Each
 // face is a quad whose corners get texture coordinates (0,0), (1,0), (1,1),
 // (0,1) in the order of the sky box's corner table; the game flips rows on
 // upload, so file row 0 is t = 1. Across every cube edge, the border pixels
@@ -288,7 +292,7 @@ TEST_P(GeneratedSkyCube, FacesMeetAlongEveryCubeEdge) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DuskAndDay, GeneratedSkyCube, ::testing::Values("sky_dusk_", "sky_day_"));
+INSTANTIATE_TEST_SUITE_P(DuskDayAndAurora, GeneratedSkyCube, ::testing::Values("sky_dusk_", "sky_day_", "sky_aurora_"));
 
 // A 24-bit BMP decodes with its bytes in blue-green-red order, and the game
 // uploads the bytes as they come. The BMP images use only colours whose red

@@ -88,7 +88,10 @@ TEST_F(ShippedLevels, EveryListedLevelLoadsWithNoReportAndIsPlayable) {
     ASSERT_GE(entries.size(), 5u);
 
     std::set<std::string> files;
-    bool sawGrass = false, sawSixFaces = false, sawOneImage = false;
+    // Both kinds of sky the shipped levels use: six faces of one scene, and
+    // none of their own (the default starfield). One image on every face is
+    // the docs' example level's, checked by the install tests.
+    bool sawGrass = false, sawSixFaces = false, sawDefaultSky = false;
     for (const LevelListEntry& e : entries) {
         files.insert(e.file);
         LevelData level;
@@ -108,12 +111,12 @@ TEST_F(ShippedLevels, EveryListedLevelLoadsWithNoReportAndIsPlayable) {
         for (const SkyTexture& sky : level.skyTextures) EXPECT_GT(sky.texture, 0) << e.file << ": sky image missing";
         sawGrass |= level.grass;
         sawSixFaces |= level.skyTextures.size() == 6;
-        sawOneImage |= level.skyTextures.size() == 1;
+        sawDefaultSky |= level.skyTextures.empty();
     }
     EXPECT_EQ(files.size(), entries.size()) << "distinct level files";
     EXPECT_TRUE(sawGrass);
     EXPECT_TRUE(sawSixFaces);
-    EXPECT_TRUE(sawOneImage);
+    EXPECT_TRUE(sawDefaultSky);
 }
 
 TEST_F(ShippedLevels, MenuBackgroundLoadsWithNoReportAndNoPowerups) {

@@ -11,7 +11,7 @@
 bool writeSurfaceTextures(const std::string& runDir);  // diamond plate, grass
 bool writeBallSkins(const std::string& runDir);        // the four patterned balls
 bool writePlanets(const std::string& runDir);          // moon, orange, earth, mars
-bool writeSkies(const std::string& runDir);            // space, dusk cube, clouds, aurora
+bool writeSkies(const std::string& runDir);            // space, dusk, day and aurora cubes, clouds
 bool writeSprites(const std::string& runDir);          // particle glow, desktop icons
 
 // Equirectangular maps as a GLU sphere samples them: s (x) around the

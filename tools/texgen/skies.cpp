@@ -1,8 +1,10 @@
-// Sky images: the default starfield, the dusk and day sky cubes (one image
-// per face) and two tileable skies for single-image levels.
+// Sky images: the default starfield, the dusk, day and aurora sky cubes (one
+// image per face) and a tileable cloud sky for single-image levels.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generators.h"
@@ -235,7 +237,7 @@ bool writeCloudCube(const std::string& runDir) {
     return ok;
 }
 
-// ---- tileable skies ----------------------------------------------------
+// ---- a tileable sky -----------------------------------------------------
 
 bool writeClouds(const std::string& runDir) {
     const int n = 512;
@@ -256,55 +258,145 @@ bool writeClouds(const std::string& runDir) {
     return img.saveJpg(runDir + "/resources/sky_clouds.jpg");
 }
 
-// Aurora ribbons over a night sky: each ribbon follows the zero line of a
-// periodic noise, sharp and green on one side, fading to violet on the
-// other. The ribbons meander in every direction, so the image reads the same
-// on every face of the sky cube whichever way the face turns it. Tiles in
-// both directions.
-bool writeAurora(const std::string& runDir) {
-    const int n = 512;
+// ---- the aurora sky cube -----------------------------------------------
+
+// Night sky for Aurora Spire and the menu, six faces of one scene (like the
+// dusk cube): ribbons of aurora wandering over the whole sky, each along the
+// zero line of a noise over directions, sharp and green on one side, fading
+// to violet on the other, with stars between. Everything is a function of
+// the view direction, so the faces meet without seams and nothing repeats.
+struct AuroraRibbon {
+    float scale;  // noise cells per radian
+    V3 offset;
+    float brightness;
+};
+const AuroraRibbon kAuroraRibbons[2] = {{3.1f, {0, 0, 0}, 1.0f}, {4.7f, {5.3f, 1.9f, 7.1f}, 0.7f}};
+
+// The slowly changing parts of the sky at one direction, drawn on a grid of
+// half the face's resolution and interpolated: the haze, how bright the
+// aurora is there, and each ribbon's noise with the length of its gradient
+// across the sky, per radian.
+struct AuroraSample {
+    float haze, strength, field[2], gradient[2];
+};
+
+// The sky without its stars.
+Rgb auroraSky(const Noise& noise, V3 d, const AuroraSample& c) {
+    Rgb col = mix(hex(0x040818), hex(0x0C1430), c.haze);
+    float shimmer = 0.5f + 0.5f * noise.fbm3(d * 50.0f + V3{3.7f, 0, 0}, 2);
+    for (int k = 0; k < 2; ++k) {
+        // Angle from the zero line, in radians: a knife edge on the negative
+        // side, a glow a few degrees deep on the positive one.
+        float a = c.field[k] / std::fmax(c.gradient[k], 0.8f);
+        float body = a >= 0 ? std::exp(-a / 0.02f) : std::exp(a / 0.0026f);
+        Rgb hue = mix(hex(0x40FF90), hex(0xB050F0), smoothstep(0.003f, 0.032f, a));
+        col = col + hue * (body * shimmer * c.strength * kAuroraRibbons[k].brightness * 0.85f);
+    }
+    return col;
+}
+
+bool writeAuroraCube(const std::string& runDir) {
+    const int n = 1024, h = n / 2;
     Noise noise(0xA0A), ribbons(0xA0C);
     Rng rng(0xA0B);
-    Image img(n, n);
-    struct Ribbon {
-        int period;
-        float offset, brightness;
+    // Stars as directions, each drawn on every face it falls on or near.
+    struct Star {
+        V3 d;
+        float sigma;  // radians
+        Rgb colour;
     };
-    const Ribbon kRibbons[2] = {{2, 0.0f, 1.0f}, {3, 0.43f, 0.7f}};
-    // Each ribbon's noise, sampled once per pixel; its gradient comes from
-    // neighbouring pixels (wrapping, like the noise).
-    std::vector<Field> fields;
-    for (const Ribbon& r : kRibbons) {
-        Field f(n, n);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) f.at(x, y) = ribbons.fbm2((x + 0.5f) / n + r.offset, (y + 0.5f) / n, r.period, 3);
-        fields.push_back(std::move(f));
-    }
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
-            float haze = noise.fbm2(u, v, 2, 4) * 0.5f + 0.5f;
-            Rgb col = mix(hex(0x040818), hex(0x0C1430), haze);
-            float shimmer = 0.5f + 0.5f * noise.fbm2(u, v, 32, 2);
-            float strength = 0.3f + 0.7f * smoothstep(-0.3f, 0.3f, noise.fbm2(u + 0.3f, v + 0.6f, 2, 2));
-            for (size_t k = 0; k < fields.size(); ++k) {
-                const Field& fk = fields[k];
-                float f = fk.at(x, y);
-                float gx = (fk.at((x + 1) % n, y) - fk.at((x + n - 1) % n, y)) * (n / 2.0f);
-                float gy = (fk.at(x, (y + 1) % n) - fk.at(x, (y + n - 1) % n)) * (n / 2.0f);
-                // Distance from the zero line, in image widths.
-                float d = f / std::fmax(std::sqrt(gx * gx + gy * gy), 0.5f);
-                float body = d >= 0 ? std::exp(-d / 0.03f) : std::exp(d / 0.004f);
-                Rgb hue = mix(hex(0x40FF90), hex(0xB050F0), smoothstep(0.005f, 0.05f, d));
-                col = col + hue * (body * shimmer * strength * kRibbons[k].brightness * 0.85f);
-            }
-            img.set(x, y, col);
-        }
-    for (int i = 0; i < 260; ++i) {
+    std::vector<Star> stars;
+    for (int i = 0; i < 8000; ++i) {
         float b = std::pow(rng.uniform(), 3.0f);
-        addStar(img, rng.range(0, n), rng.range(0, n), 0.6f + 0.4f * b, starColour(rng) * (0.2f + 0.6f * b));
+        V3 d = randomDirection(rng);
+        stars.push_back({d, 0.0009f + 0.0006f * b, starColour(rng) * (0.15f + 0.6f * b)});
     }
-    return img.saveJpg(runDir + "/resources/sky_aurora.jpg");
+    std::vector<Image> faces(6, Image(n, n));
+    auto drawFace = [&](int k) {
+        const Face& f = kFaces[k];
+        V3 sAxis = f.sAxisEnd - f.origin, tAxis = f.tAxisEnd - f.origin;
+        V3 centre = f.origin + sAxis * 0.5f + tAxis * 0.5f;
+        // The game flips rows on upload: row 0 of the file is t = 1.
+        auto direction = [&](float s, float t) { return normalized(f.origin + sAxis * s + tAxis * (1 - t)); };
+        // The coarse grid, two samples beyond each edge of the face for the
+        // gradients and the interpolation there: sample (i, j) at
+        // ((i + 0.5) / h, (j + 0.5) / h), stored at (i + 2, j + 2).
+        const int m = h + 4;
+        std::vector<V3> cdir(static_cast<size_t>(m) * m);
+        std::vector<AuroraSample> coarse(cdir.size());
+        auto at = [m](int i, int j) { return static_cast<size_t>(j + 2) * m + i + 2; };
+        for (int j = -2; j < h + 2; ++j)
+            for (int i = -2; i < h + 2; ++i) {
+                V3 d = direction((i + 0.5f) / h, (j + 0.5f) / h);
+                AuroraSample& c = coarse[at(i, j)];
+                cdir[at(i, j)] = d;
+                c.haze = noise.fbm3(d * 3.1f, 4) * 0.5f + 0.5f;
+                c.strength = 0.3f + 0.7f * smoothstep(-0.3f, 0.3f, noise.fbm3(d * 3.1f + V3{0, 9.2f, 0}, 2));
+                for (int r = 0; r < 2; ++r)
+                    c.field[r] = ribbons.fbm3(d * kAuroraRibbons[r].scale + kAuroraRibbons[r].offset, 3);
+            }
+        for (int j = -1; j < h + 1; ++j)
+            for (int i = -1; i < h + 1; ++i) {
+                // The gradient in the sky's tangent plane from the steps to the
+                // neighbours along the row and the column, which are not quite
+                // at right angles away from the face's middle.
+                V3 a = cdir[at(i + 1, j)] - cdir[at(i - 1, j)], b = cdir[at(i, j + 1)] - cdir[at(i, j - 1)];
+                float aa = dot(a, a), ab = dot(a, b), bb = dot(b, b), det = aa * bb - ab * ab;
+                AuroraSample& c = coarse[at(i, j)];
+                for (int r = 0; r < 2; ++r) {
+                    float fa = coarse[at(i + 1, j)].field[r] - coarse[at(i - 1, j)].field[r];
+                    float fb = coarse[at(i, j + 1)].field[r] - coarse[at(i, j - 1)].field[r];
+                    float alpha = (fa * bb - fb * ab) / det, beta = (fb * aa - fa * ab) / det;
+                    c.gradient[r] = std::sqrt(std::fmax(alpha * fa + beta * fb, 0.0f));
+                }
+            }
+        Image& img = faces[k];
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                // Pixel (x, y) sits at coarse (x / 2 - 0.25, y / 2 - 0.25).
+                float u = x * 0.5f - 0.25f, v = y * 0.5f - 0.25f;
+                int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+                float fu = u - i, fv = v - j;
+                const AuroraSample &c00 = coarse[at(i, j)], &c10 = coarse[at(i + 1, j)],
+                                   &c01 = coarse[at(i, j + 1)], &c11 = coarse[at(i + 1, j + 1)];
+                auto lerp2 = [&](float v00, float v10, float v01, float v11) {
+                    return (v00 * (1 - fu) + v10 * fu) * (1 - fv) + (v01 * (1 - fu) + v11 * fu) * fv;
+                };
+                AuroraSample c;
+                c.haze = lerp2(c00.haze, c10.haze, c01.haze, c11.haze);
+                c.strength = lerp2(c00.strength, c10.strength, c01.strength, c11.strength);
+                for (int r = 0; r < 2; ++r) {
+                    c.field[r] = lerp2(c00.field[r], c10.field[r], c01.field[r], c11.field[r]);
+                    c.gradient[r] = lerp2(c00.gradient[r], c10.gradient[r], c01.gradient[r], c11.gradient[r]);
+                }
+                img.set(x, y, auroraSky(noise, direction((x + 0.5f) / n, (y + 0.5f) / n), c));
+            }
+        for (const Star& star : stars) {
+            float facing = dot(star.d, centre);
+            if (facing < 0.5f) continue;
+            V3 p = star.d * (1 / facing) - f.origin;  // on the face's plane
+            float px = dot(p, sAxis) / 4 * n - 0.5f, py = (1 - dot(p, tAxis) / 4) * n - 0.5f;
+            const int reach = 3;
+            int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
+            for (int y = std::max(y0 - reach, 0); y <= std::min(y0 + reach + 1, n - 1); ++y)
+                for (int x = std::max(x0 - reach, 0); x <= std::min(x0 + reach + 1, n - 1); ++x) {
+                    V3 off = direction((x + 0.5f) / n, (y + 0.5f) / n) - star.d;
+                    float k2 = dot(off, off) / (2 * star.sigma * star.sigma);
+                    if (k2 < 12) img.set(x, y, img.get(x, y) + star.colour * std::exp(-k2));
+                }
+        }
+    };
+    // The largest sky by far: its faces are drawn side by side, as texgen
+    // runs in every build, and written one after the other. Each face
+    // depends only on the seeds, so the pictures are the same whatever the
+    // order.
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 6; ++k) threads.emplace_back(drawFace, k);
+    for (std::thread& t : threads) t.join();
+    bool ok = true;
+    for (int k = 0; k < 6; ++k)
+        ok = faces[k].saveJpg(runDir + "/resources/sky_aurora_" + std::to_string(k) + ".jpg") && ok;
+    return ok;
 }
 
 }  // namespace
@@ -314,6 +406,6 @@ bool writeSkies(const std::string& runDir) {
     ok = writeDuskCube(runDir) && ok;
     ok = writeCloudCube(runDir) && ok;
     ok = writeClouds(runDir) && ok;
-    ok = writeAurora(runDir) && ok;
+    ok = writeAuroraCube(runDir) && ok;
     return ok;
 }
